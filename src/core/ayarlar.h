@@ -1,0 +1,40 @@
+// The settings record: one object made by main and handed to the windows that use it.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class Database;
+
+// Defaults of the settings kept in sms.ini beside the sender name.
+namespace defaults {
+inline const QString IlkSifre = QStringLiteral("velontra");
+inline const QString WSAdresi = QStringLiteral("http://127.0.0.1:8642/Service1.asmx");
+inline const QString WSNamespace = QStringLiteral("http://tempuri.org/");
+inline const QString SMSSunucu = QStringLiteral("http://127.0.0.1:8642");
+} // namespace defaults
+
+struct Ayarlar {
+    QString SMS_Kullanici;
+    QString SMS_Sifre;
+    std::int32_t Paket_Miktari = 0;
+    std::uint8_t GSMNo_Hane = 0;
+    std::uint8_t GSMKodu_Hane = 0;
+    std::uint8_t Ulke_Kodu = 0;
+    QString Gonderen_Adi;
+    QString Uygulama_Yolu;
+    Database* Veritabani = nullptr; // owned by the start-up routines
+
+    QString Komut_GSMNo;
+    QString Komut_Mesaj;
+    bool Komut_Modu = false;
+
+    // sms.ini, sections "Program" and "Gateway"; read by ProgramAyarlari_Oku.
+    QString IlkSifre = defaults::IlkSifre;
+    QString WSAdresi = defaults::WSAdresi;
+    QString WSNamespace = defaults::WSNamespace;
+    QString SMSSunucu = defaults::SMSSunucu;
+};
+
+// Path of a file in the program folder.
+QString ProgramDosyasi(const Ayarlar& a, const QString& name);

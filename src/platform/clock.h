@@ -1,0 +1,10 @@
+// Time source, injected so that scheduled tasks can be tested.
+#pragma once
+
+#include <QDateTime>
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const { return QDateTime::currentDateTime(); }
+};

@@ -1,0 +1,10 @@
+// The program folder and the command-line text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Folder holding the executable, without a trailing separator.
+QString programFolder();
+// The arguments after the program name, joined by single blanks.
+QString commandLineText(const QStringList& arguments);
