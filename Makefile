@@ -22,3 +22,16 @@ run: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Benchmarks: a separate build with bench/ enabled; each *_bench binary prints its own figures.
+bench: deps
+	@scripts/install-deps libbenchmark-dev libfreexl-dev python3-xlwt
+	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVELONTRA_BENCH=ON >/dev/null
+	@cmake --build $(BUILD)-bench -j$(JOBS)
+	@scripts/bench $(BUILD)-bench
+
+# Fuzzing with libFuzzer (clang); FUZZ_SECONDS bounds each target.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@scripts/install-deps clang-14 libclang-rt-14-dev
+	@scripts/fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
