@@ -1,10 +1,11 @@
 // The settings record: one object made by main and handed to the windows that use it.
 #pragma once
 
+#include "platform/database.h"
+
 #include <QString>
 #include <cstdint>
-
-class Database;
+#include <memory>
 
 // Defaults of the settings kept in sms.ini beside the sender name.
 namespace defaults {
@@ -23,7 +24,7 @@ struct Ayarlar {
     std::uint8_t Ulke_Kodu = 0;
     QString Gonderen_Adi;
     QString Uygulama_Yolu;
-    Database* Veritabani = nullptr; // owned by the start-up routines
+    std::unique_ptr<Database> Veritabani; // opened by Veritabani_Ac, closed by Veritabani_Kapat
 
     QString Komut_GSMNo;
     QString Komut_Mesaj;
