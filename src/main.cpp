@@ -1,7 +1,39 @@
 // Wiring only: the application, the settings record, the services and the start form.
+#include "core/ayarlar.h"
+#include "core/splash.h"
+#include "core/module1.h"
+#include "messaging/main_window.h"
+#include "platform/dialogs.h"
+#include "platform/instance_guard.h"
+#include "platform/program.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Velontra"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QTranslator qtTr;
+    if (qtTr.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTr);
+
+    Ayarlar ayarlar;
+    InstanceGuard guard(programFolder());
+    QtDialogService dialogs;
+    std::unique_ptr<Form1> form1;
+
+    FrmSplash splash(ayarlar, guard, [&] {
+        ProgramAyarlari_Oku(ayarlar);
+        form1 = std::make_unique<Form1>(ayarlar, guard, dialogs);
+        if (!form1->Form_Load()) QCoreApplication::exit(0);
+    });
+    if (!splash.Form_Load()) return 0;
+    splash.show();
+    return app.exec();
 }

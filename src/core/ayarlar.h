@@ -12,7 +12,8 @@ namespace defaults {
 inline const QString IlkSifre = QStringLiteral("velontra");
 inline const QString WSAdresi = QStringLiteral("http://127.0.0.1:8642/Service1.asmx");
 inline const QString WSNamespace = QStringLiteral("http://tempuri.org/");
-inline const QString SMSSunucu = QStringLiteral("http://127.0.0.1:8642");
+// A host; "http://" goes in front unless it names its own scheme (https works too).
+inline const QString SMSSunucu = QStringLiteral("127.0.0.1:8642");
 } // namespace defaults
 
 struct Ayarlar {
@@ -39,3 +40,5 @@ struct Ayarlar {
 
 // Path of a file in the program folder.
 QString ProgramDosyasi(const Ayarlar& a, const QString& name);
+// Reads IlkSifre and the gateway endpoints from sms.ini; missing keys keep their defaults.
+void ProgramAyarlari_Oku(Ayarlar& a);

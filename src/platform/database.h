@@ -59,6 +59,7 @@ private:
     QString connection_;
     QString path_;
     QString lastError_;
+    qint64 lastInsertId_ = 0;
 };
 
 // A table opened as a DAO table-type recordset: the rows in stored order, with edit, add and update.

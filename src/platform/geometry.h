@@ -1,0 +1,21 @@
+// Places in twips become pixels at 15 twips per pixel (96 dpi); fonts are Arial or its metric twin.
+#pragma once
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QRect>
+
+inline int twips(int t) { return (t + 7) / 15; }
+inline QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+inline QFont uiFont(double pointSize, bool bold = false) {
+    static const QString family = QFontDatabase::families().contains(QStringLiteral("Arial"))
+                                      ? QStringLiteral("Arial")
+                                      : QStringLiteral("Liberation Sans");
+    QFont f(family);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    return f;
+}
