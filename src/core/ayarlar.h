@@ -40,5 +40,5 @@ struct Ayarlar {
 
 // Path of a file in the program folder.
 QString ProgramDosyasi(const Ayarlar& a, const QString& name);
-// Reads IlkSifre and the gateway endpoints from sms.ini; missing keys keep their defaults.
+// Reads IlkSifre and the gateway endpoints from sms.ini; a missing or empty key keeps the default.
 void ProgramAyarlari_Oku(Ayarlar& a);

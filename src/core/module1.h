@@ -15,7 +15,8 @@ inline constexpr QChar PaketAyiraci = QChar(6);
 inline constexpr QChar AlanAyiraci = QChar(0x00AE);
 
 // "00" + country code + operator digits + subscriber digits, or empty text when the text holds no number.
-QString GSMNo_Duzenle(const QString& text, std::uint8_t gsmNoHane, std::uint8_t gsmKoduHane, std::uint8_t ulkeKodu);
+QString GSMNo_Duzenle(const QString& text, std::uint8_t gsmNoHane, std::uint8_t gsmKoduHane,
+                      std::uint8_t ulkeKodu);
 QString GSMNo_Duzenle(const QString& text, const Ayarlar& ayarlar);
 
 // Folds the twelve Turkish letters to Latin ones; writes the result back into text too.
@@ -39,13 +40,16 @@ struct ScrambleError : std::invalid_argument {
 namespace scramble {
 inline constexpr int Step = 1;
 inline constexpr int Offset = 1;
-inline int shift(int position) { return Step * position + Offset; }
+inline int shift(int position) {
+    return Step * position + Offset;
+}
 } // namespace scramble
 QString Sifre_Coz(const QString& scrambled);
 QString Kullanici_UnCrypt(const QString& Sifre);
 QString Kullanici_Crypt(const QString& Sifre);
 
 // The numeric value of a text: from its start, blanks ignored, sign, digits, one ".", exponent; else 0.
+// Too large a value gives an infinity, which Tamsayiya_Cevir refuses.
 double Sayisal_Deger(const QString& text);
 // Rounds halves to even; nullopt outside [min, max] (or for NaN).
 std::optional<std::int64_t> Tamsayiya_Cevir(double value, std::int64_t min, std::int64_t max);
