@@ -1,0 +1,89 @@
+// Synchronous HTTP calls on Qt Network, in place of the XML HTTP component and the transfer control.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+struct HttpResult {
+    // True when the server answered, whatever its status: an error page or a SOAP fault is a reply.
+    bool ok = false;
+    // True when cancel() ended the call.
+    bool cancelled = false;
+    // The reply body decoded as UTF-8 (also filled when the transfer broke part way).
+    QString body;
+    // HTTP status code, 0 when no response line arrived.
+    int status = 0;
+    // On failure a QNetworkReply::NetworkError number and Qt's description; 0 and empty when ok.
+    int errorNumber = 0;
+    QString errorText;
+};
+
+// One network manager for the client's life, so that connections are kept alive between calls.
+// A call returns only when its reply is complete; meanwhile a local event loop runs that holds
+// back user input but lets timers tick. A URL without a scheme is taken as http://; only http and
+// https are allowed. No call waits for ever: a transfer that stalls longer than transferTimeout()
+// fails with QNetworkReply::TimeoutError.
+class HttpClient : public QObject {
+    Q_OBJECT
+  public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    // Transfer states as reported by get(); the numbers are those of the old transfer control.
+    // Name resolution and disconnection are not observable through Qt and are never reported;
+    // a reused keep-alive connection reports no Connecting/Connected.
+    enum class State {
+        None = 0,
+        ResolvingHost = 1,
+        HostResolved = 2,
+        Connecting = 3,
+        Connected = 4,
+        Requesting = 5,
+        RequestSent = 6,
+        ReceivingResponse = 7,
+        ResponseReceived = 8,
+        Disconnecting = 9,
+        Disconnected = 10,
+        Error = 11,
+        ResponseCompleted = 12,
+    };
+    Q_ENUM(State)
+
+    static constexpr int DefaultTransferTimeoutMs = 60000;
+    // Number given to a URL whose scheme is neither http nor https (QNetworkReply's own).
+    static constexpr int UnsupportedSchemeError = 301; // QNetworkReply::ProtocolUnknownError
+
+    explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    // Sends the headers in the given order, each as an ordinary header line, beside those Qt adds
+    // itself (Host, Content-Length, Connection, Accept-Encoding, Accept-Language, User-Agent).
+    HttpResult post(const QString& url, const Headers& headers, const QByteArray& body);
+    // Emits stateChanged() as the transfer goes on.
+    HttpResult get(const QString& url);
+
+    // Ends every call of this client still waiting; each returns promptly with cancelled set.
+    void cancel();
+    bool busy() const { return !inFlight_.isEmpty(); }
+
+    void setTransferTimeout(int ms) { transferTimeoutMs_ = ms; }
+    int transferTimeout() const { return transferTimeoutMs_; }
+
+  signals:
+    void stateChanged(HttpClient::State state);
+
+  private:
+    struct Call;
+    HttpResult run(QNetworkRequest& request, const QByteArray& verb, const QByteArray& body,
+                   bool reportStates);
+
+    QNetworkAccessManager* manager_;
+    QList<Call*> inFlight_;
+    int transferTimeoutMs_ = DefaultTransferTimeoutMs;
+};
