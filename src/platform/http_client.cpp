@@ -64,8 +64,9 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
                            bool reportStates) {
     HttpResult result;
     const QString scheme = request.url().scheme().toLower();
-    if (!request.url().isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        result.errorNumber = UnsupportedSchemeError;
+    if (!request.url().isValid() || request.url().host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        result.errorNumber = InvalidUrlError;
         result.errorText = QStringLiteral("Unsupported URL: %1").arg(request.url().toString());
         if (reportStates) emit stateChanged(State::Error);
         return result;
@@ -130,7 +131,7 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
     inFlight_.removeOne(&call);
 
     if (!reply->isFinished()) reply->abort();
-    data += reply->readAll();
+    if (reply->isOpen()) data += reply->readAll();
     result.body = QString::fromUtf8(data);
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
@@ -138,6 +139,11 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
     if (call.cancelled) {
         result.errorNumber = QNetworkReply::OperationCanceledError;
         result.errorText = reply->errorString();
+    } else if (error == QNetworkReply::OperationCanceledError) {
+        // Not ours: Qt ends a stalled transfer this way.
+        result.errorNumber = QNetworkReply::TimeoutError;
+        result.errorText =
+            QStringLiteral("Transfer timed out after %1 ms without data").arg(transferTimeoutMs_);
     } else if (error == QNetworkReply::NoError || isStatusError(error, result.status)) {
         result.ok = true;
     } else {

@@ -29,7 +29,7 @@ struct HttpResult {
 // A call returns only when its reply is complete; meanwhile a local event loop runs that holds
 // back user input but lets timers tick. A URL without a scheme is taken as http://; only http and
 // https are allowed. No call waits for ever: a transfer that stalls longer than transferTimeout()
-// fails with QNetworkReply::TimeoutError.
+// fails with QNetworkReply::TimeoutError (Qt itself reports it as a cancel, which we tell apart).
 class HttpClient : public QObject {
     Q_OBJECT
   public:
@@ -56,8 +56,8 @@ class HttpClient : public QObject {
     Q_ENUM(State)
 
     static constexpr int DefaultTransferTimeoutMs = 60000;
-    // Number given to a URL whose scheme is neither http nor https (QNetworkReply's own).
-    static constexpr int UnsupportedSchemeError = 301; // QNetworkReply::ProtocolUnknownError
+    // Number given to a URL that is not http or https or names no host (QNetworkReply's own).
+    static constexpr int InvalidUrlError = 301; // QNetworkReply::ProtocolUnknownError
 
     explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;

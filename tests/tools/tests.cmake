@@ -1,0 +1,1 @@
+velontra_add_tests(tools velontra_platform velontra_gatewaysim)
