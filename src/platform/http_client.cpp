@@ -110,11 +110,15 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
             report(State::RequestSent);
         }
     });
-    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    auto receivingNow = [&] {
         if (!receiving) {
             receiving = true;
             report(State::ReceivingResponse);
         }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, receivingNow); // the only sign of an empty body
+    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        receivingNow();
         data += reply->readAll();
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

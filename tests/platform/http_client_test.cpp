@@ -17,7 +17,6 @@
 #include <memory>
 
 using State = HttpClient::State;
-Q_DECLARE_METATYPE(QList<HttpClient::State>)
 
 namespace {
 
@@ -253,6 +252,11 @@ void HttpClientTest::getReportsStates() {
     // POST reports nothing: only the credit query shows transfer states.
     QCOMPARE(recordStates(c, [&] { QVERIFY(c.post(gw.serviceUrl(), soapHeaders(), envelope()).ok); }),
              QList<State>());
+
+    // An empty body gives no readyRead, yet the response was received.
+    ScriptedServer empty(reply(200, ""));
+    QCOMPARE(recordStates(c, [&] { QVERIFY(c.get(empty.url()).ok); }),
+             QList<State>({State::Connecting, State::Connected}) + tail);
 
     HttpClient refused;
     const QString dead = QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort());

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 QStringList readLines(const QString& path) {
@@ -24,6 +27,8 @@ GatewayProcess::GatewayProcess(const QStringList& options) {
                      QStringLiteral("--headers"), headersPath()};
     args += options;
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes or is killed by its time limit takes the gateway with it.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.start(QStringLiteral(VELONTRA_BUILD_DIR "/velontra-gateway"), args);
     if (!process_.waitForStarted(10000)) {
         error_ = process_.errorString();
