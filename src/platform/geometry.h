@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QRect>
+#include <QStringList>
 
 inline constexpr int TwipsPerPixel = 15;
 
