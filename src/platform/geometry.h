@@ -4,8 +4,14 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QRect>
+#include <QStringList>
 
-inline int twips(int t) { return (t + 7) / 15; }
+inline constexpr int TwipsPerPixel = 15;
+
+// Rounded to the nearest pixel, halves away from zero, so that negative places (-30, -90) round alike.
+constexpr int twips(int t) {
+    return t >= 0 ? (t + TwipsPerPixel / 2) / TwipsPerPixel : -((-t + TwipsPerPixel / 2) / TwipsPerPixel);
+}
 inline QRect twipsRect(int left, int top, int width, int height) {
     return QRect(twips(left), twips(top), twips(width), twips(height));
 }
