@@ -1,7 +1,7 @@
 // Wiring only: the application, the settings record, the services and the start form.
 #include "core/ayarlar.h"
-#include "core/splash.h"
 #include "core/module1.h"
+#include "core/splash.h"
 #include "messaging/main_window.h"
 #include "platform/dialogs.h"
 #include "platform/instance_guard.h"

@@ -15,7 +15,9 @@ bool sodiumReady() {
 }
 } // namespace
 
-QString Sifre_Bicimi(const QString& plain) { return Turkce_BuyukHarf(plain.trimmed()); }
+QString Sifre_Bicimi(const QString& plain) {
+    return Turkce_BuyukHarf(plain.trimmed());
+}
 
 QString Sifre_Ozeti(const QString& plain) {
     if (!sodiumReady()) return {};

@@ -39,7 +39,9 @@ FrmSplash::FrmSplash(Ayarlar& ayarlar, InstanceGuard& guard, std::function<void(
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
 }
 
-bool FrmSplash::Form_Load() { return guard_.acquire(); }
+bool FrmSplash::Form_Load() {
+    return guard_.acquire();
+}
 
 void FrmSplash::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);

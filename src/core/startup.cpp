@@ -25,10 +25,10 @@ bool upgrade(Database& db, const QString& ilkSifre) {
     if (!db.transaction()) return false;
     const bool ok =
         db.createTable(QStringLiteral("Grup"), {{QStringLiteral("KayitID"), T::Long, 0, true, {}},
-                                               {QStringLiteral("Grup"), T::Text, 30, false, {}}}) &&
+                                                {QStringLiteral("Grup"), T::Text, 30, false, {}}}) &&
         db.createTable(QStringLiteral("GrupUser"), {{QStringLiteral("KayitID"), T::Long, 0, true, {}},
-                                                   {QStringLiteral("GrupID"), T::Long, 0, false, {}},
-                                                   {QStringLiteral("UserID"), T::Long, 0, false, {}}}) &&
+                                                    {QStringLiteral("GrupID"), T::Long, 0, false, {}},
+                                                    {QStringLiteral("UserID"), T::Long, 0, false, {}}}) &&
         db.addColumn(QStringLiteral("SabitBilgiler"), {QStringLiteral("Paket"), T::Long, 0, false, 100}) &&
         db.addColumn(QStringLiteral("SabitBilgiler"), {QStringLiteral("Password"), T::Text, 0, false, {}}) &&
         db.exec(QStringLiteral("UPDATE SabitBilgiler SET Password = ?"), {hash});

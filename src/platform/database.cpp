@@ -27,13 +27,18 @@ QString columnSql(const Database::Column& c) {
     switch (c.type) {
     case Database::Type::Long:
         // SQLite gives an auto number only to an INTEGER PRIMARY KEY column.
-        sql += c.autoIncrement ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
+        sql +=
+            c.autoIncrement ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
         break;
-    case Database::Type::Double: sql += QStringLiteral("REAL"); break;
+    case Database::Type::Double:
+        sql += QStringLiteral("REAL");
+        break;
     case Database::Type::Text:
         sql += c.size > 0 ? QStringLiteral("VARCHAR(%1)").arg(c.size) : QStringLiteral("TEXT");
         break;
-    case Database::Type::Memo: sql += QStringLiteral("TEXT"); break;
+    case Database::Type::Memo:
+        sql += QStringLiteral("TEXT");
+        break;
     }
     if (c.defaultValue.isValid() && !c.defaultValue.isNull()) {
         if (c.type == Database::Type::Long || c.type == Database::Type::Double) {
@@ -53,7 +58,9 @@ QString columnSql(const Database::Column& c) {
 Database::Database()
     : connection_(QStringLiteral("velontra-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 bool Database::open(const QString& path) {
     close();
@@ -99,14 +106,17 @@ bool Database::isOpen() const {
     return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
 }
 
-QSqlDatabase Database::handle() const { return QSqlDatabase::database(connection_, false); }
+QSqlDatabase Database::handle() const {
+    return QSqlDatabase::database(connection_, false);
+}
 
 QStringList Database::tableNames() {
     QStringList names;
     auto q = select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
     if (!q) return names;
     names << QStringLiteral("sqlite_master");
-    while (q->next()) names << q->value(0).toString();
+    while (q->next())
+        names << q->value(0).toString();
     return names;
 }
 
@@ -114,13 +124,15 @@ QStringList Database::columnNames(const QString& table) {
     QStringList names;
     auto q = select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
     if (!q) return names;
-    while (q->next()) names << q->value(0).toString();
+    while (q->next())
+        names << q->value(0).toString();
     return names;
 }
 
 bool Database::createTable(const QString& table, const QVector<Column>& columns) {
     QStringList parts;
-    for (const Column& c : columns) parts << columnSql(c);
+    for (const Column& c : columns)
+        parts << columnSql(c);
     return exec(QStringLiteral("CREATE TABLE ") + quoted(table) + QStringLiteral(" (") +
                 parts.join(QStringLiteral(", ")) + QLatin1Char(')'));
 }
@@ -144,7 +156,8 @@ bool Database::exec(const QString& sql, const QVariantList& params) {
         lastError_ = q.lastError().text();
         return false;
     }
-    for (const QVariant& p : params) q.addBindValue(p);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
     if (!q.exec()) {
         lastError_ = q.lastError().text();
         return false;
@@ -164,7 +177,8 @@ std::optional<QSqlQuery> Database::select(const QString& sql, const QVariantList
         lastError_ = q.lastError().text();
         return std::nullopt;
     }
-    for (const QVariant& p : params) q.addBindValue(p);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
     if (!q.exec()) {
         lastError_ = q.lastError().text();
         return std::nullopt;
@@ -178,7 +192,9 @@ std::optional<QVariant> Database::scalar(const QString& sql, const QVariantList&
     return q->value(0);
 }
 
-qint64 Database::lastInsertId() { return lastInsertId_; }
+qint64 Database::lastInsertId() {
+    return lastInsertId_;
+}
 
 bool Database::transaction() {
     if (!handle().transaction()) {
@@ -196,18 +212,22 @@ bool Database::commit() {
     return true;
 }
 
-bool Database::rollback() { return handle().rollback(); }
+bool Database::rollback() {
+    return handle().rollback();
+}
 
 TableRecordset::TableRecordset(Database& db, const QString& table) : db_(db), table_(table) {
     columns_ = db.columnNames(table);
     if (columns_.isEmpty()) return;
-    auto q = db.select(QStringLiteral("SELECT rowid, * FROM ") + quoted(table) + QStringLiteral(" ORDER BY rowid"));
+    auto q = db.select(QStringLiteral("SELECT rowid, * FROM ") + quoted(table) +
+                       QStringLiteral(" ORDER BY rowid"));
     if (!q) return;
     while (q->next()) {
         rowids_ << q->value(0).toLongLong();
         QVector<QVariant> row;
         row.reserve(columns_.size());
-        for (int i = 0; i < columns_.size(); ++i) row << q->value(i + 1);
+        for (int i = 0; i < columns_.size(); ++i)
+            row << q->value(i + 1);
         rows_ << row;
     }
     ok_ = true;
@@ -254,7 +274,8 @@ bool TableRecordset::update() {
             done = true;
         } else {
             QStringList sets;
-            for (const QString& n : names) sets << n + QStringLiteral(" = ?");
+            for (const QString& n : names)
+                sets << n + QStringLiteral(" = ?");
             values << rowids_[pos_];
             done = db_.exec(QStringLiteral("UPDATE ") + quoted(table_) + QStringLiteral(" SET ") +
                                 sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"),

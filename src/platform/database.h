@@ -11,7 +11,7 @@
 #include <optional>
 
 class Database {
-public:
+  public:
     enum class Type { Long, Double, Text, Memo };
     struct Column {
         QString name;
@@ -55,7 +55,7 @@ public:
 
     QSqlDatabase handle() const;
 
-private:
+  private:
     QString connection_;
     QString path_;
     QString lastError_;
@@ -64,7 +64,7 @@ private:
 
 // A table opened as a DAO table-type recordset: the rows in stored order, with edit, add and update.
 class TableRecordset {
-public:
+  public:
     TableRecordset(Database& db, const QString& table);
     bool ok() const { return ok_; }
     int count() const { return int(rows_.size()); }
@@ -78,7 +78,7 @@ public:
     void setValue(const QString& column, const QVariant& value);
     bool update(); // false on error; the row stays as it was in the database
 
-private:
+  private:
     Database& db_;
     QString table_;
     bool ok_ = false;

@@ -3,6 +3,7 @@
 #include "core/module1.h"
 #include "core/password_hash.h"
 #include "core/startup.h"
+#include "demo_account.h"
 #include "platform/database.h"
 #include "platform/instance_guard.h"
 #include "support/temp_folder.h"
@@ -17,7 +18,8 @@ namespace {
 void rawExec(const QString& path, const QStringList& statements) {
     Database db;
     QVERIFY2(db.open(path), qPrintable(db.lastError()));
-    for (const QString& s : statements) QVERIFY2(db.exec(s), qPrintable(db.lastError()));
+    for (const QString& s : statements)
+        QVERIFY2(db.exec(s), qPrintable(db.lastError()));
 }
 
 QByteArray fileHash(const QString& path) {
@@ -28,7 +30,8 @@ QByteArray fileHash(const QString& path) {
 
 QStringList upperTables(Database& db) {
     QStringList t;
-    for (const QString& n : db.tableNames()) t << n.toUpper();
+    for (const QString& n : db.tableNames())
+        t << n.toUpper();
     return t;
 }
 } // namespace
@@ -55,7 +58,7 @@ class StartupTest : public QObject {
         }
     };
 
-private slots:
+  private slots:
     void firstStartCopiesAndUpgradesOnce() {
         Fixture f;
         QVERIFY(f.folder.copyTemplate());
@@ -72,8 +75,8 @@ private slots:
         QCOMPARE(f.a.GSMNo_Hane, 7);
         QCOMPARE(f.a.GSMKodu_Hane, 3);
         QCOMPARE(f.a.Ulke_Kodu, 90);
-        QCOMPARE(f.a.SMS_Kullanici, QStringLiteral("demo"));
-        QCOMPARE(f.a.SMS_Sifre, QStringLiteral("demo123"));
+        QCOMPARE(f.a.SMS_Kullanici, QString::fromLatin1(gateway_demo::User));
+        QCOMPARE(f.a.SMS_Sifre, QString::fromLatin1(gateway_demo::Password));
         QCOMPARE(f.a.Paket_Miktari, 100); // Paket default
         const QString hash = f.a.Veritabani->scalar("SELECT Password FROM SabitBilgiler")->toString();
         QVERIFY(Sifre_Dogrula("başla123", hash));
@@ -88,7 +91,8 @@ private slots:
         QVERIFY(Veritabani_Kapat(f.a));
         QVERIFY(!f.a.Veritabani);
         QVERIFY(Veritabani_Ac(f.a));
-        QCOMPARE(f.a.Veritabani->scalar("SELECT Password FROM SabitBilgiler")->toString(), QStringLiteral("x"));
+        QCOMPARE(f.a.Veritabani->scalar("SELECT Password FROM SabitBilgiler")->toString(),
+                 QStringLiteral("x"));
         QCOMPARE(f.a.Veritabani->scalar("SELECT count(*) FROM Grup")->toInt(), 1);
     }
 
@@ -116,7 +120,8 @@ private slots:
         QVERIFY(f.folder.copyTemplate());
         QStringList sql;
         if (emptyTable) sql << "DELETE FROM SabitBilgiler";
-        for (int i = 0; i < extraRows; ++i) sql << "INSERT INTO SabitBilgiler VALUES ('', '', 1, 1, 1)";
+        for (int i = 0; i < extraRows; ++i)
+            sql << "INSERT INTO SabitBilgiler VALUES ('', '', 1, 1, 1)";
         if (!sql.isEmpty()) rawExec(f.mdx(), sql);
         QVERIFY(Veritabani_Ac(f.a));
         auto q = f.a.Veritabani->select("SELECT Password FROM SabitBilgiler");

@@ -16,7 +16,7 @@ class DatabaseTest : public QObject {
         return p;
     }
 
-private slots:
+  private slots:
     void refusesMissingAndForeignFiles() {
         Database db;
         QVERIFY(!db.open(dir.filePath("none.mdb")));
