@@ -131,11 +131,13 @@ class Grid : public QTableView {
     // A click released on the cell where it was pressed; header cells give row 0 or col 0.
     void Click(int col, int row);
     // A typed character (Enter, Esc and Backspace included) as its Unicode code; a handler may change it,
-    // or set 0 to swallow the key. Not raised while a cell editor has the keyboard.
+    // or set 0 to swallow the key. Not raised while a cell editor has the keyboard. Connect directly: the
+    // argument is the grid's own variable.
     void KeyPress(int& keyAscii);
     // The user moved the active cell to another row (by mouse or keyboard); row is 0 when there was none.
     void LeaveRow(int row, int newRow);
-    // clickType 1 for a single click, 2 for a double click; mouse position in this widget's coordinates.
+    // Anywhere on the grid; col and row as cellAt gives them (-1 off the cells). clickType 1 for a single
+    // click, 2 for a double click; mouse position in this widget's coordinates.
     void RightClick(int clickType, int col, int row, int mouseX, int mouseY);
     // A check box was toggled by the user; buttonDown is 1 when it is now ticked, 0 otherwise.
     void ButtonClicked(int col, int row, int buttonDown);
