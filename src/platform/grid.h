@@ -3,11 +3,13 @@
 // Addressing follows the grid control the windows were designed for:
 // - Row 0 holds the column headers and column 0 the row headers; data rows and columns count from 1.
 //   A header cell without a text of its own shows the default: the column letters (A, B, ..., AA) over the
-//   columns and the row numbers beside the rows.
+//   columns and the row numbers beside the rows. Reading a header cell gives the text written into it
+//   (empty where the default shows).
 // - The addressed cell (setRow/setCol) is what text()/setText(), foreColor()/setForeColor() and
 //   lock()/setLock() work on. Row -1 addresses the whole column, column -1 the whole row: writing Text with
-//   Row -1 writes that value into the column of every data row at once. The addressed cell is independent
-//   of the active cell, the one with the focus (activeRow/activeCol, setActiveCell).
+//   Row -1 writes that value into the column of every data row at once; reading with -1 gives empty text.
+//   The addressed cell starts at row 1, column 1. It is independent of the active cell, the one with the
+//   focus (activeRow/activeCol, setActiveCell).
 // - Every method with explicit coordinates takes (col, row), the order of the events.
 // - Reading outside the grid gives empty text; writing outside it does nothing.
 //
