@@ -1,4 +1,5 @@
-// Filling the grid with 100,000 rows of 5 columns, against filling a plain QVector<QStringList>.
+// Filling the grid with 100,000 rows of 5 columns, against filling a plain QVector<QStringList>;
+// sorting such a grid.
 #include "platform/grid.h"
 
 #include <QApplication>
@@ -114,8 +115,24 @@ void BM_FillGridRowTexts(benchmark::State& state) {
     runGrid(state, Fill::RowTexts, state.range(0));
 }
 
+// A header click on a full grid: all rows by a text column in Turkish order.
+void BM_SortByText(benchmark::State& state) {
+    const QVector<QStringList>& texts = sampleTexts();
+    Grid grid;
+    grid.setMaxCols(Cols);
+    grid.setMaxRows(Rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int r = 1; r <= Rows; ++r) // reversed, so that every sort has work to do
+            grid.setRowTexts(r, texts[Rows - r]);
+        state.ResumeTiming();
+        grid.sortRows(1, Rows, 2);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SortByText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillVector)->Unit(benchmark::kMillisecond);
 // Argument: 0 for a grid that was never shown, 1 for a visible one.
 BENCHMARK(BM_FillGridMaxRowsFirst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -720,21 +720,27 @@ void Grid::mouseReleased(QMouseEvent* event, const QPoint& pos) {
     const Cell cell = cellAt(pos);
     const Cell pressed = m_pressed;
     const bool wasDouble = m_pressedDouble;
+    const Qt::MouseButton button = m_pressedButton;
     m_pressed = {};
-    if (cell != pressed || cell.col < 0 || cell.row < 0 || event->button() != m_pressedButton) return;
-    if (event->button() == Qt::LeftButton) {
-        // Each click of a double click counts, so that a fast double click toggles a check box twice.
-        if (cell.row >= 1 && cell.col >= 1 && columnType(cell.col) == CellType::CheckBox &&
-            isEditableCell(cell.col, cell.row))
-            toggleCheck(cell.col, cell.row);
-        emit Click(cell.col, cell.row);
-    } else if (event->button() == Qt::RightButton) {
+    m_pressedButton = Qt::NoButton;
+    if (event->button() != button) return;
+    // A right-click counts anywhere on the grid, also off the cells (its menu acts on the active row).
+    if (button == Qt::RightButton && rect().contains(pos)) {
         emit RightClick(wasDouble ? 2 : 1, cell.col, cell.row, pos.x(), pos.y());
+        return;
     }
+    if (button != Qt::LeftButton || cell != pressed || cell.col < 0 || cell.row < 0) return;
+    // Each click of a double click counts, so that a fast double click toggles a check box twice.
+    if (cell.row >= 1 && cell.col >= 1 && columnType(cell.col) == CellType::CheckBox &&
+        isEditableCell(cell.col, cell.row))
+        toggleCheck(cell.col, cell.row);
+    emit Click(cell.col, cell.row);
 }
 
+// Only the left button moves the active cell: a right-click's menu acts on the row that was active.
 void Grid::mousePressEvent(QMouseEvent* event) {
     mousePressed(event, viewport()->mapTo(this, event->position().toPoint()));
+    if (event->button() != Qt::LeftButton) return event->accept();
     m_userMove = true;
     QTableView::mousePressEvent(event);
     m_userMove = false;
@@ -742,6 +748,7 @@ void Grid::mousePressEvent(QMouseEvent* event) {
 
 void Grid::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressed(event, viewport()->mapTo(this, event->position().toPoint()));
+    if (event->button() != Qt::LeftButton) return event->accept();
     m_userMove = true;
     QTableView::mouseDoubleClickEvent(event);
     m_userMove = false;
@@ -756,7 +763,7 @@ void Grid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Grid::mouseReleaseEvent(QMouseEvent* event) {
-    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) QTableView::mouseReleaseEvent(event);
     mouseReleased(event, viewport()->mapTo(this, event->position().toPoint()));
 }
 

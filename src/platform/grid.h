@@ -3,11 +3,13 @@
 // Addressing follows the grid control the windows were designed for:
 // - Row 0 holds the column headers and column 0 the row headers; data rows and columns count from 1.
 //   A header cell without a text of its own shows the default: the column letters (A, B, ..., AA) over the
-//   columns and the row numbers beside the rows.
+//   columns and the row numbers beside the rows. Reading a header cell gives the text written into it
+//   (empty where the default shows).
 // - The addressed cell (setRow/setCol) is what text()/setText(), foreColor()/setForeColor() and
 //   lock()/setLock() work on. Row -1 addresses the whole column, column -1 the whole row: writing Text with
-//   Row -1 writes that value into the column of every data row at once. The addressed cell is independent
-//   of the active cell, the one with the focus (activeRow/activeCol, setActiveCell).
+//   Row -1 writes that value into the column of every data row at once; reading with -1 gives empty text.
+//   The addressed cell starts at row 1, column 1. It is independent of the active cell, the one with the
+//   focus (activeRow/activeCol, setActiveCell).
 // - Every method with explicit coordinates takes (col, row), the order of the events.
 // - Reading outside the grid gives empty text; writing outside it does nothing.
 //
@@ -131,11 +133,13 @@ class Grid : public QTableView {
     // A click released on the cell where it was pressed; header cells give row 0 or col 0.
     void Click(int col, int row);
     // A typed character (Enter, Esc and Backspace included) as its Unicode code; a handler may change it,
-    // or set 0 to swallow the key. Not raised while a cell editor has the keyboard.
+    // or set 0 to swallow the key. Not raised while a cell editor has the keyboard. Connect directly: the
+    // argument is the grid's own variable.
     void KeyPress(int& keyAscii);
     // The user moved the active cell to another row (by mouse or keyboard); row is 0 when there was none.
     void LeaveRow(int row, int newRow);
-    // clickType 1 for a single click, 2 for a double click; mouse position in this widget's coordinates.
+    // Anywhere on the grid; col and row as cellAt gives them (-1 off the cells). clickType 1 for a single
+    // click, 2 for a double click; mouse position in this widget's coordinates.
     void RightClick(int clickType, int col, int row, int mouseX, int mouseY);
     // A check box was toggled by the user; buttonDown is 1 when it is now ticked, 0 otherwise.
     void ButtonClicked(int col, int row, int buttonDown);

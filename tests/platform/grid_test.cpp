@@ -437,11 +437,18 @@ void GridTest::clicksAndRows() {
     QCOMPARE(grid.activeRow(), 1);
     QCOMPARE(grid.activeCol(), 1);
 
-    // Right-clicks do not count as clicks; they carry the position in the grid's coordinates.
+    // Right-clicks do not count as clicks and leave the active cell; they carry the position in the grid's
+    // coordinates.
     const QPoint pos = cellCentre(grid, 1, 3);
     clickAt(grid, pos, Qt::RightButton);
+    QCOMPARE(grid.activeRow(), 1);
+    QCOMPARE(leaves.count(), 2);
     QCOMPARE(rights.count(), 1);
     QCOMPARE(rights.first(), QVariantList({1, 1, 3, pos.x(), pos.y()}));
+    const QPoint below = cellCentre(grid, 2, 3) + QPoint(0, 3 * grid.rowHeight(2));
+    clickAt(grid, below, Qt::RightButton); // the empty area under the rows
+    QCOMPARE(rights.last(), QVariantList({1, 2, -1, below.x(), below.y()}));
+    clickAt(grid, below); // no cell, no Click
     QCOMPARE(clicks.count(), 5);
 
     // MouseMove reports positions in the grid's coordinates over cells and headers alike.
