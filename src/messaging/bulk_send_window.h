@@ -1,0 +1,41 @@
+// Form5: the bulk-send window. Its fillers write the list into vaSpread1, then show it modally.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+struct Ayarlar;
+class DialogService;
+class Grid;
+class QLabel;
+class QPushButton;
+
+class Form5 : public QDialog {
+    Q_OBJECT
+public:
+    // The call that sends one packet: SMS_Process(GSM, Mesaj, Msg, blnMultiple).
+    using SmsProcess = std::function<bool(const QString&, const QString&, bool, bool)>;
+
+    Form5(Ayarlar& ayarlar, DialogService& dialogs, SmsProcess smsProcess, QWidget* parent = nullptr);
+
+    bool eMultiple = false;
+
+    // The filling contract: Listeyi_Bosalt, then Satir_Ekle per message in send order.
+    void Listeyi_Bosalt();
+    void Satir_Ekle(const QString& gsmNo, const QString& mesaj);
+
+    Grid* vaSpread1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblMesajAdedi = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* lblGonderilenMesajAdedi = nullptr;
+    QPushButton* Command2 = nullptr; // "SMS &Gönder"
+    QPushButton* Command1 = nullptr; // "Çı&kış"
+
+public slots:
+    void Command2_Click();
+    void Command1_Click();
+
+protected:
+    void showEvent(QShowEvent* e) override; // the Activate
+};

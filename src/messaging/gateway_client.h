@@ -1,0 +1,48 @@
+// SMSWebService: the SOAP request of one packet; SmsProcessor: SMS_Process, which reads its reply
+// into a status text. The main window owns one SmsProcessor.
+#pragma once
+
+#include <QString>
+
+struct Ayarlar;
+class HttpClient;
+class DialogService;
+class QWidget;
+
+// Panel 1 of the main window's status bar.
+class StatusPanel {
+public:
+    virtual ~StatusPanel() = default;
+    virtual void setStatusText(const QString& text) = 0;
+    virtual QString statusText() const = 0;
+};
+
+namespace SMSWebService {
+// The envelope exactly as it goes on the wire (before the well-formedness check of SOAP_Gonder).
+QString Zarf_Olustur(const QString& wsNamespace, const QString& user, const QString& password,
+                     const QString& method, const QString& mesajTuru, const QString& gsms, const QString& messages);
+QString WS_ReceiveSMS(HttpClient& http, const Ayarlar& ayarlar, const QString& user, const QString& password,
+                      const QString& method, const QString& mesajTuru, const QString& gsms,
+                      const QString& messages);
+// The result text, or "Error: N - description".
+QString SOAP_Gonder(HttpClient& http, const QString& endpoint, const QString& action, const QString& envelope);
+// The cut of the result out of a reply body; nullopt-like failure is reported through ok.
+QString Sonuc_Kes(const QString& reply, bool* ok);
+// Status number and text for a result text.
+int Durum_Numarasi(const QString& result);
+} // namespace SMSWebService
+
+class SmsProcessor {
+public:
+    SmsProcessor(Ayarlar& ayarlar, HttpClient& http, DialogService& dialogs, StatusPanel& panel,
+                 QWidget* owner = nullptr);
+    // One packet: numbers and texts joined by PaketAyiraci. True when the gateway accepted it.
+    bool SMS_Process(const QString& GSM, const QString& Mesaj, bool Msg, bool blnMultiple);
+
+private:
+    Ayarlar& ayarlar_;
+    HttpClient& http_;
+    DialogService& dialogs_;
+    StatusPanel& panel_;
+    QWidget* owner_;
+};
