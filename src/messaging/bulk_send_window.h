@@ -12,7 +12,7 @@ class QPushButton;
 
 class Form5 : public QDialog {
     Q_OBJECT
-public:
+  public:
     // The call that sends one packet: SMS_Process(GSM, Mesaj, Msg, blnMultiple).
     using SmsProcess = std::function<bool(const QString&, const QString&, bool, bool)>;
 
@@ -32,10 +32,27 @@ public:
     QPushButton* Command2 = nullptr; // "SMS &Gönder"
     QPushButton* Command1 = nullptr; // "Çı&kış"
 
-public slots:
+  public slots:
     void Command2_Click();
     void Command1_Click();
 
-protected:
+  public:
+    ~Form5() override;
+    // Closing (Command1, the close box) discards the list; refused while a send runs.
+    void done(int result) override;
+
+  protected:
     void showEvent(QShowEvent* e) override; // the Activate
+    void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    struct Paket;
+    bool gonder();
+    bool Paket_Gonder(Paket& paket);
+
+    Ayarlar& ayarlar_;
+    DialogService& dialogs_;
+    SmsProcess smsProcess_;
+    bool sending_ = false;
+    int gonderilen_ = 0;
 };
