@@ -58,7 +58,7 @@ QLabel* counterLabel(QWidget* parent, const char* name, const QString& text, QRe
     l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
     l->setFont(uiFont(8.25, true));
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
     l->setLineWidth(1);
     l->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     l->setAutoFillBackground(true);
