@@ -200,9 +200,8 @@ bool Form5::gonder() {
         ++paket.adet;
         paket.numaralar += PaketAyiraci;
         paket.numaralar += vaSpread1->cellText(1, i);
-        QString mesaj = vaSpread1->cellText(2, i);
         paket.mesajlar += PaketAyiraci;
-        paket.mesajlar += TurkceKarakter_Temizle(mesaj);
+        paket.mesajlar += vaSpread1->cellText(2, i); // folded with the whole packet, letter by letter
         if (paket.adet == paketMiktari && !Paket_Gonder(paket)) return false;
     }
     return Paket_Gonder(paket);
@@ -212,7 +211,8 @@ bool Form5::Paket_Gonder(Paket& paket) {
     const QStringView numaralar = QStringView(paket.numaralar).mid(1);
     if (blankOnly(numaralar)) return true;
     const QString gsm = numaralar.toString();
-    const QString mesaj = QStringView(paket.mesajlar).mid(1).toString();
+    QString mesaj = QStringView(paket.mesajlar).mid(1).toString();
+    TurkceKarakter_Temizle(mesaj);
     if (!smsProcess_ || !smsProcess_(gsm, mesaj, false, eMultiple)) return false;
 
     for (int row = paket.ilkSatir; row <= paket.sonSatir; ++row)

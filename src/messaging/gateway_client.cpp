@@ -15,28 +15,43 @@
 
 namespace {
 
-// The three predefined entities character data needs; quotation marks are fine there.
-void appendEscaped(QString& out, const QString& value) {
-    for (const QChar c : value) {
-        switch (c.unicode()) {
+// One pass per value: the three predefined entities character data needs (quotation marks are fine
+// there), the packet separator as it goes on the wire, and in the texts the grave accent for quotation
+// marks. Runs without such a character go in whole.
+void appendValue(QString& out, QStringView value, bool isText = false) {
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
+        QStringView put;
+        switch (c) {
         case u'&':
-            out += QLatin1String("&amp;");
+            put = u"&amp;";
             break;
         case u'<':
-            out += QLatin1String("&lt;");
+            put = u"&lt;";
             break;
         case u'>':
-            out += QLatin1String("&gt;");
+            put = u"&gt;";
+            break;
+        case u'"':
+        case u'\'':
+            if (!isText) continue;
+            put = u"`";
             break;
         default:
-            out += c;
+            if (c != PaketAyiraci.unicode()) continue;
+            put = QStringView(&AlanAyiraci, 1);
         }
+        out += value.sliced(run, i - run);
+        out += put;
+        run = i + 1;
     }
+    out += value.sliced(run);
 }
 
-void appendElement(QString& out, QLatin1String name, const QString& value) {
+void appendElement(QString& out, QLatin1String name, const QString& value, bool isText = false) {
     out += QLatin1Char('<') + name + QLatin1Char('>');
-    appendEscaped(out, value);
+    appendValue(out, value, isText);
     out += QLatin1String("</") + name + QLatin1Char('>');
 }
 
@@ -54,16 +69,12 @@ namespace SMSWebService {
 QString Zarf_Olustur(const QString& wsNamespace, const QString& user, const QString& password,
                      const QString& method, const QString& mesajTuru, const QString& gsms,
                      const QString& messages) {
-    QString texts = messages;
-    texts.replace(QLatin1Char('"'), QLatin1Char('`'));
-    texts.replace(QLatin1Char('\''), QLatin1Char('`'));
-
     QString ns;
-    appendEscaped(ns, wsNamespace);
+    appendValue(ns, wsNamespace);
     ns.replace(QLatin1Char('"'), QLatin1String("&quot;")); // it stands in an attribute value
 
     QString env;
-    env.reserve(400 + ns.size() + user.size() + password.size() + gsms.size() + texts.size() * 11 / 10);
+    env.reserve(400 + ns.size() + user.size() + password.size() + gsms.size() + messages.size() * 11 / 10);
     env += QLatin1String("<soap:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
                          "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
@@ -75,9 +86,8 @@ QString Zarf_Olustur(const QString& wsNamespace, const QString& user, const QStr
     appendElement(env, QLatin1String("method"), method);
     appendElement(env, QLatin1String("mesajTuru"), mesajTuru);
     appendElement(env, QLatin1String("gsms"), gsms);
-    appendElement(env, QLatin1String("messages"), texts);
+    appendElement(env, QLatin1String("messages"), messages, true);
     env += QLatin1String("</ReceiveSMS></soap:Body></soap:Envelope>");
-    env.replace(PaketAyiraci, AlanAyiraci);
     return env;
 }
 
