@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <memory>
+#include <functional>
 
 namespace {
 
@@ -52,10 +52,12 @@ struct Rig {
     Panel panel;
     SmsProcessor sms{ayarlar, http, dialogs, panel};
     QList<Call> calls;
+    std::function<void()> duringCall;
     Form5 form{ayarlar, dialogs, [this](const QString& gsm, const QString& mesaj, bool msg, bool multiple) {
                    calls.append({gsm.split(Sep), mesaj.split(Sep), multiple,
                                  form.lblGonderilenMesajAdedi->text(),
                                  form.Command1->isEnabled() || form.Command2->isEnabled()});
+                   if (duringCall) duringCall();
                    return sms.SMS_Process(gsm, mesaj, msg, multiple);
                }};
 
@@ -318,7 +320,9 @@ void BulkSendWindowTest::ownTextsPerPacket() {
     Rig rig(2);
     rig.fill(5, true);
     rig.form.show();
+    rig.duringCall = [&] { rig.form.close(); }; // the close box waits until the press has ended
     rig.press();
+    QVERIFY(rig.form.isVisible());
     QCOMPARE(rig.packetSizes(), (QList<int>{2, 2, 1}));
     const QList<QStringList> texts = {{"Mesaj 1", "Mesaj 2"}, {"Mesaj 3", "Mesaj 4"}, {"Mesaj 5"}};
     for (qsizetype i = 0; i < rig.calls.size(); ++i) {
@@ -355,6 +359,8 @@ void BulkSendWindowTest::closeDiscardsList() {
     rig.dialogs.modalHooks.push_back([&](QDialog* d) {
         auto* form = qobject_cast<Form5*>(d);
         QCOMPARE(form->lblMesajAdedi->text(), QStringLiteral(" 3"));
+        QTest::keyClick(form, Qt::Key_Escape); // no cancel button: Escape leaves it open
+        QVERIFY(form->isVisible());
         QTest::mouseClick(form->Command1, Qt::LeftButton);
         QVERIFY(!form->isVisible());
     });
