@@ -509,7 +509,9 @@ void Grid::setColumnMaxLength(int col, int maxLength) {
 }
 
 int Grid::charWidth() const {
-    return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    // A unit is one digit with the spacing between characters, so that the design widths of a
+    // window's columns fill the grid as they did in the control they were laid out for.
+    return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')) + 2);
 }
 
 double Grid::colWidth(int col) const {
