@@ -52,12 +52,29 @@ QString GSMNo_Duzenle(const QString& text, const Ayarlar& ayarlar) {
 }
 
 QString TurkceKarakter_Temizle(QString& text) {
-    static constexpr char16_t pairs[][2] = {
-        {u'Ş', u'S'}, {u'ş', u's'}, {u'Ğ', u'G'}, {u'ğ', u'g'}, {u'Ü', u'U'}, {u'ü', u'u'},
-        {u'İ', u'I'}, {u'ı', u'i'}, {u'ç', u'c'}, {u'Ç', u'C'}, {u'Ö', u'O'}, {u'ö', u'o'},
-    };
-    for (const auto& [from, to] : pairs)
-        text.replace(QChar(from), QChar(to));
+    // One pass: no replacement yields a letter that another would replace, so this equals the
+    // twelve replacements one after the other.
+    char16_t* p = nullptr;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t to = 0;
+        switch (text[i].unicode()) {
+        case u'Ş': to = u'S'; break;
+        case u'ş': to = u's'; break;
+        case u'Ğ': to = u'G'; break;
+        case u'ğ': to = u'g'; break;
+        case u'Ü': to = u'U'; break;
+        case u'ü': to = u'u'; break;
+        case u'İ': to = u'I'; break;
+        case u'ı': to = u'i'; break;
+        case u'ç': to = u'c'; break;
+        case u'Ç': to = u'C'; break;
+        case u'Ö': to = u'O'; break;
+        case u'ö': to = u'o'; break;
+        default: continue;
+        }
+        if (!p) p = reinterpret_cast<char16_t*>(text.data()); // detaches once, only when needed
+        p[i] = to;
+    }
     return text;
 }
 

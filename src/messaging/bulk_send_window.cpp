@@ -215,8 +215,7 @@ bool Form5::Paket_Gonder(Paket& paket) {
     TurkceKarakter_Temizle(mesaj);
     if (!smsProcess_ || !smsProcess_(gsm, mesaj, false, eMultiple)) return false;
 
-    for (int row = paket.ilkSatir; row <= paket.sonSatir; ++row)
-        vaSpread1->setCellText(3, row, Isaretli);
+    vaSpread1->setBlockText(3, paket.ilkSatir, paket.sonSatir, Isaretli);
     gonderilen_ += paket.sonSatir - paket.ilkSatir + 1;
     lblGonderilenMesajAdedi->setText(QStringLiteral(" %1").arg(gonderilen_));
     paket.yenidenBasla(paket.sonSatir + 1);

@@ -62,6 +62,28 @@ bool wellFormed(const QString& xml) {
     return !reader.hasError();
 }
 
+// The characters XML 1.0 allows: tab, line feed, carriage return, the rest from U+0020 on, without
+// U+FFFE, U+FFFF and unpaired surrogates.
+bool xmlCharacters(const QString& text) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* end = p + text.size();
+    for (; p < end; ++p) {
+        const char16_t c = *p;
+        if (c >= 0x20 && c < 0xD800) continue;
+        if (c < 0x20) {
+            if (c != u'\t' && c != u'\n' && c != u'\r') return false;
+        } else if (c < 0xDC00) {
+            if (p + 1 == end || p[1] < 0xDC00 || p[1] > 0xDFFF) return false;
+            ++p;
+        } else if (c < 0xE000 || c == 0xFFFE || c == 0xFFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString exchange(HttpClient& http, const QString& endpoint, const QString& action, const QByteArray& body);
+
 } // namespace
 
 namespace SMSWebService {
@@ -96,13 +118,23 @@ QString WS_ReceiveSMS(HttpClient& http, const Ayarlar& ayarlar, const QString& u
                       const QString& messages) {
     const QString envelope =
         Zarf_Olustur(ayarlar.WSNamespace, user, password, method, mesajTuru, gsms, messages);
-    return SOAP_Gonder(http, ayarlar.WSAdresi, ayarlar.WSNamespace + QLatin1String("ReceiveSMS"), envelope);
+    // The envelope's markup is our own and every value in it is escaped, so only a character that XML
+    // cannot carry can make it ill-formed; that test is far cheaper than parsing it again.
+    const QByteArray body = xmlCharacters(envelope) ? envelope.toUtf8() : QByteArray();
+    return exchange(http, ayarlar.WSAdresi, ayarlar.WSNamespace + QLatin1String("ReceiveSMS"), body);
 }
 
 QString SOAP_Gonder(HttpClient& http, const QString& endpoint, const QString& action,
                     const QString& envelope) {
     // An envelope XML cannot carry still goes out, with nothing in it.
-    const QByteArray body = wellFormed(envelope) ? envelope.toUtf8() : QByteArray();
+    return exchange(http, endpoint, action, wellFormed(envelope) ? envelope.toUtf8() : QByteArray());
+}
+
+} // namespace SMSWebService
+
+namespace {
+QString exchange(HttpClient& http, const QString& endpoint, const QString& action, const QByteArray& body) {
+    using namespace SMSWebService;
     const HttpClient::Headers headers = {
         {"Content-Type", "text/xml; charset=utf-8"},
         {"SOAPAction", action.toUtf8()},
@@ -120,6 +152,9 @@ QString SOAP_Gonder(HttpClient& http, const QString& endpoint, const QString& ac
             .arg(QStringLiteral("The reply closes a tag before its ReceiveSMSResult"));
     return result;
 }
+} // namespace
+
+namespace SMSWebService {
 
 QString Sonuc_Kes(const QString& reply, bool* ok) {
     if (ok) *ok = true;

@@ -421,6 +421,15 @@ void Grid::setCellText(int col, int row, const QString& text) {
     m_model->changed(cols.first, rows.first, cols.last, rows.last);
 }
 
+void Grid::setBlockText(int col, int firstRow, int lastRow, const QString& text) {
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, maxRows());
+    if (col < 0 || col > maxCols() || firstRow > lastRow) return;
+    for (int r = firstRow; r <= lastRow; ++r)
+        m_model->storeText(col, r, text);
+    m_model->changed(col, firstRow, col, lastRow);
+}
+
 void Grid::setRowTexts(int row, const QStringList& texts, int firstCol) {
     if (row < 0 || row > maxRows() || firstCol < 0 || firstCol > maxCols() || texts.isEmpty()) return;
     const int lastCol = std::min<int>(maxCols(), firstCol + int(texts.size()) - 1);

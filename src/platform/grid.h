@@ -80,6 +80,8 @@ class Grid : public QTableView {
     // Direct access; -1 for row or col addresses a whole column or row as above.
     QString cellText(int col, int row) const;
     void setCellText(int col, int row, const QString& text);
+    // Writes one text into rows firstRow..lastRow of one column, with one change notification.
+    void setBlockText(int col, int firstRow, int lastRow, const QString& text);
     // Writes texts into one row from firstCol on, with one change notification; extra texts are dropped.
     void setRowTexts(int row, const QStringList& texts, int firstCol = 1);
     QStringList rowTexts(int row) const; // columns 1 to MaxCols

@@ -312,7 +312,10 @@ void GatewayClientTest::controlCharacterPostsEmptyBody_data() {
     QTest::newRow("SOH") << QStringLiteral("a\x01") << true;
     QTest::newRow("unit separator") << QStringLiteral("\x1f") << true;
     QTest::newRow("U+FFFF") << QString(QChar(0xFFFF)) << true;
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) << true;
+    QTest::newRow("lone low surrogate") << (QStringLiteral("x") + QChar(0xDE00)) << true;
     QTest::newRow("tab, LF, CR") << QStringLiteral("a\tb\nc\r") << false;
+    QTest::newRow("surrogate pair") << QStringLiteral("a\U0001F600") << false;
 }
 
 void GatewayClientTest::controlCharacterPostsEmptyBody() {
@@ -337,7 +340,7 @@ void GatewayClientTest::controlCharacterPostsEmptyBody() {
         QVERIFY(length.toInt() > 0);
         QCOMPARE(gateway.messages().size(), 1);
         // XML reads a CR as a line feed; the rest arrives as typed.
-        QCOMPARE(gateway.messages()[0].text, QStringLiteral("a\tb\nc\n"));
+        QCOMPARE(gateway.messages()[0].text, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     }
 }
 
