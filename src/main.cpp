@@ -31,7 +31,11 @@ int main(int argc, char** argv) {
     FrmSplash splash(ayarlar, guard, [&] {
         ProgramAyarlari_Oku(ayarlar);
         form1 = std::make_unique<Form1>(ayarlar, guard, dialogs);
-        if (!form1->Form_Load()) QCoreApplication::exit(0);
+        form1->commandLineArguments = commandLineText(QCoreApplication::arguments());
+        QObject::connect(form1.get(), &Form1::programEnded, &app, [] { QCoreApplication::exit(0); });
+        // Hooks still unwired, each for a window not built yet: login (FrmLogin; the load goes on
+        // without it), showSettings (Form3), showAddressBook (Form2), showWizard (FormExcel).
+        form1->Form_Load();
     });
     if (!splash.Form_Load()) return 0;
     splash.show();

@@ -3,18 +3,365 @@
 
 #include "core/ayarlar.h"
 #include "core/startup.h"
+#include "messaging/bulk_send_window.h"
+#include "messaging/credit_query.h"
+#include "messaging/send_preparation.h"
+#include "platform/dialogs.h"
+#include "platform/geometry.h"
+#include "platform/grid.h"
+#include "platform/http_client.h"
 #include "platform/instance_guard.h"
+#include "platform/text_box.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <limits>
+
+namespace {
+const QString GorevDosyasi = QStringLiteral("Gorev.ini");
+const QString GsmIpucu = QStringLiteral("GSM numaralarını virgül veya noktalı virgülle ayırarak yazınız.");
+const QColor KoyuKirmizi(128, 0, 0);
+
+template <class W> W* place(W* w, const char* name, int left, int top, int width, int height) {
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(twipsRect(left, top, width, height));
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h,
+              Qt::Alignment align = Qt::AlignLeft) {
+    auto* lb = place(new QLabel(caption, parent), name, l, t, w, h);
+    lb->setAlignment(align | Qt::AlignTop);
+    return lb;
+}
+
+void whiteBoxed(QLabel* lb) {
+    lb->setFrameShape(QFrame::Panel);
+    lb->setFrameShadow(QFrame::Sunken);
+    lb->setLineWidth(1);
+    lb->setAutoFillBackground(true);
+    QPalette p = lb->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    lb->setPalette(p);
+}
+
+void darkRed(QLabel* lb) {
+    QPalette p = lb->palette();
+    p.setColor(QPalette::WindowText, KoyuKirmizi);
+    lb->setPalette(p);
+    lb->setFont(uiFont(9.75, true));
+}
+
+QToolButton* button(QWidget* parent, const char* name, const QString& caption, const char* picture, int l,
+                    int t, int w, int h) {
+    auto* b = place(new QToolButton(parent), name, l, t, w, h);
+    b->setText(caption);
+    if (picture) {
+        b->setIcon(QIcon(QLatin1String(picture)));
+        b->setIconSize(QSize(32, 32));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    } else {
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+    return b;
+}
+} // namespace
 
 Form1::Form1(Ayarlar& ayarlar, InstanceGuard& guard, DialogService& dialogs, QWidget* parent)
     : QMainWindow(parent), ayarlar_(ayarlar), guard_(guard), dialogs_(dialogs) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("SMS Gönder"));
-    resize(640, 480);
+    buildWindow();
+
+    Inet1 = new HttpClient(this);
+    Inet1->setObjectName(QStringLiteral("Inet1"));
+    connect(Inet1, &HttpClient::stateChanged, this,
+            [this](HttpClient::State s) { Inet1_StateChanged(int(s)); });
+    soapHttp_ = new HttpClient(this);
+    sms_ = std::make_unique<SmsProcessor>(ayarlar_, *soapHttp_, dialogs_, *this, this);
+    form5_ = new Form5(
+        ayarlar_, dialogs_,
+        [this](const QString& gsm, const QString& mesaj, bool msg, bool multiple) {
+            return SMS_Process(gsm, mesaj, msg, multiple);
+        },
+        this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
 }
 
+Form1::~Form1() = default;
+
+void Form1::buildWindow() {
+    setWindowTitle(QStringLiteral("SMS Gönder"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    const QFont font = uiFont(8.25, true);
+
+    MnuParametrikMesaj = menuBar()->addMenu(QStringLiteral("Özel Seçenekler"));
+    MnuParametrikMesaj->setObjectName(QStringLiteral("MnuParametrikMesaj"));
+    MnuExcel = MnuParametrikMesaj->addAction(QStringLiteral("Excel ile Mesaj Gönderimi"));
+    MnuExcel->setObjectName(QStringLiteral("MnuExcel"));
+    connect(MnuExcel, &QAction::triggered, this, &Form1::MnuExcel_Click);
+
+    auto* c = new QWidget(this);
+    c->setObjectName(QStringLiteral("Form1_client"));
+    c->setFont(font);
+    setCentralWidget(c);
+
+    Picture1 = place(new QFrame(c), "Picture1", 0, 0, 7695, 405);
+    Picture1->setAutoFillBackground(true);
+    QPalette white = Picture1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Picture1->setPalette(white);
+    Label3 = label(Picture1, "Label3", QStringLiteral("Kalan Mesaj : "), -330, 30, 1815, 315, Qt::AlignRight);
+    darkRed(Label3);
+    lblKalanMesaj = label(Picture1, "lblKalanMesaj", QString(), 1590, 30, 1815, 315);
+    darkRed(lblKalanMesaj);
+
+    Label1 = label(c, "Label1", QStringLiteral("GSM :"), 120, 540, 615, 315, Qt::AlignRight);
+    Label1->setToolTip(GsmIpucu);
+    Txt_GSMNo = place(new QLineEdit(c), "Txt_GSMNo", 780, 480, 5985, 372);
+    Txt_GSMNo->setMaxLength(std::numeric_limits<int>::max());
+    Txt_GSMNo->setToolTip(GsmIpucu);
+    Cmd_Rehber = button(c, "Cmd_Rehber", QStringLiteral("Ajanda"), nullptr, 6810, 480, 855, 405);
+    connect(Cmd_Rehber, &QToolButton::clicked, this, &Form1::Cmd_Rehber_Click);
+
+    Txt_Msg = place(new TextBox(c), "Txt_Msg", 60, 960, 7665, 1665);
+    Txt_Msg->setFont(uiFont(10.5, true));
+    Txt_Msg->setMaxLength(MesajSiniri);
+    Txt_Msg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Txt_Msg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(Txt_Msg, &TextBox::textChanged, this, &Form1::Txt_Msg_Change);
+
+    Lbl_Msg = label(c, "Lbl_Msg", QString(), 60, 2700, 615, 315);
+    whiteBoxed(Lbl_Msg);
+    Label4 = label(c, "Label4", QStringLiteral("Gönderici :"), 840, 2700, 975, 255);
+    Label4->setFont(uiFont(9, true));
+    Lbl_Sender = label(c, "Lbl_Sender", QString(), 1905, 2685, 5835, 330);
+    whiteBoxed(Lbl_Sender);
+    Lbl_Sender->setFont(uiFont(9, true));
+
+    Command4 =
+        button(c, "Command4", QStringLiteral("Görevlere &Ekle"), ":/btn_tasks.png", 60, 3060, 1545, 780);
+    Command2 = button(c, "Command2", QStringLiteral("SMS &Gönder"), ":/btn_send.png", 2520, 3060, 1335, 780);
+    Command3 = button(c, "Command3", QStringLiteral("&Ayarlar"), ":/btn_settings.png", 3900, 3060, 1335, 780);
+    Command1 = button(c, "Command1", QStringLiteral("Çı&kış"), ":/btn_exit.png", 6360, 3060, 1335, 780);
+    connect(Command2, &QToolButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QToolButton::clicked, this, &Form1::Command3_Click);
+    connect(Command1, &QToolButton::clicked, this, &Form1::Command1_Click);
+
+    // The task panel; its switch, removal button and timer rule come with the scheduled tasks.
+    FrameGorevler = place(new QFrame(c), "FrameGorevler", 0, 3870, 7695, 1995);
+    FrameGorevler->setFrameShape(QFrame::NoFrame);
+    PictureGorevler = place(new QFrame(FrameGorevler), "PictureGorevler", -30, 0, 7635, 345);
+    PictureGorevler->setAutoFillBackground(true);
+    QPalette strip = PictureGorevler->palette();
+    strip.setColor(QPalette::Window, QColor(237, 239, 252));
+    PictureGorevler->setPalette(strip);
+    Label2 = label(PictureGorevler, "Label2", QStringLiteral("Tanımlanmış Görevler"), 330, 60, 3465, 255);
+    vaSpread1 = place(new Grid(FrameGorevler), "vaSpread1", 60, 390, 6945, 1575);
+    vaSpread1->setFont(uiFont(8.25));
+    vaSpread1->setMaxCols(4);
+    vaSpread1->setMaxRows(0);
+    const QStringList headers{QStringLiteral("Tarih"), QStringLiteral("Saat"), QStringLiteral("Mesaj"),
+                              QStringLiteral("GSM")};
+    const double widths[] = {3, 7.75, 6, 26.12, 11.37};
+    for (int col = 0; col <= 4; ++col) {
+        vaSpread1->setColWidth(col, widths[col]);
+        if (col > 0) vaSpread1->setCellText(col, 0, headers[col - 1]);
+    }
+    vaSpread1->setColumnType(1, Grid::CellType::Date);
+    vaSpread1->setColumnType(2, Grid::CellType::Time);
+    vaSpread1->setColumnMaxLength(3, 250);
+    vaSpread1->setColumnMaxLength(4, 250);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFont(font);
+    StatusBar1->setFixedHeight(twips(285));
+    StatusBar1_Panel1 = new QLabel(StatusBar1);
+    StatusBar1_Panel1->setObjectName(QStringLiteral("StatusBar1_Panel1"));
+    StatusBar1->addWidget(StatusBar1_Panel1, 1);
+    setStatusBar(StatusBar1);
+
+    resize(twips(7695), twips(3870 + 1995 + 285) + menuBar()->sizeHint().height());
+}
+
+// ---- public procedures
+
+bool Form1::SMS_Process(const QString& GSM, const QString& Mesaj, bool Msg, bool blnMultiple) {
+    return sms_->SMS_Process(GSM, Mesaj, Msg, blnMultiple);
+}
+
+void Form1::KalanMesaj() {
+    Inet1->cancel();
+    const HttpResult r = Inet1->get(creditQueryUrl(ayarlar_.SMSSunucu, ayarlar_.SMS_Kullanici));
+    // Every failure is silent: the label keeps what it showed.
+    if (!r.ok || r.cancelled) return;
+    if (const auto credit = creditFromReply(r.body)) lblKalanMesaj->setText(*credit);
+}
+
+void Form1::setStatusText(const QString& text) {
+    StatusBar1_Panel1->setText(text);
+}
+
+QString Form1::statusText() const {
+    return StatusBar1_Panel1->text();
+}
+
+QString Form1::signature() const {
+    return trimBlanks(Lbl_Sender->text());
+}
+
+// ---- load, activation, unload
+
 bool Form1::Form_Load() {
-    if (!guard_.acquire()) return false;
-    if (!Veritabani_Ac(ayarlar_)) return false;
+    firstActivation_ = true;
+    if (!guard_.acquire() || !Veritabani_Ac(ayarlar_)) {
+        endProgram();
+        return false;
+    }
+    Timer1->start();
+    Gorevler_AcKapat(1);
     show();
+    activateWindow(); // as a shown window is on the platform it was made for, also without a window manager
+    if (login && !login(*this)) {
+        endProgram();
+        return false;
+    }
+    Lbl_Msg->setText(QString::number(Txt_Msg->maxLength()));
+    ayarlar_.Komut_Modu = false;
+    commandLine_ = commandLineArguments;
+    const QString gorev = ProgramDosyasi(ayarlar_, GorevDosyasi);
+    if (QFileInfo::exists(gorev)) vaSpread1->loadFromFile(gorev);
+    loaded_ = true;
+    // Activation follows the load; when the window is active already, no further event will say so.
+    if (isActiveWindow()) QMetaObject::invokeMethod(this, &Form1::Form_Activate, Qt::QueuedConnection);
     return true;
+}
+
+void Form1::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    // Queued, so that the modal windows the activation may open do not run inside this event.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && firstActivation_ && loaded_)
+        QMetaObject::invokeMethod(this, &Form1::Form_Activate, Qt::QueuedConnection);
+}
+
+void Form1::Form_Activate() {
+    if (!firstActivation_ || !loaded_ || ended_) return;
+    firstActivation_ = false;
+    KalanMesaj();
+    Lbl_Sender->setText(ayarlar_.Gonderen_Adi);
+    if (commandLine_.isEmpty()) return;
+    ayarlar_.Komut_Modu = true;
+    const KomutSatiri k = splitCommandLine(commandLine_);
+    ayarlar_.Komut_GSMNo = k.gsmNo;
+    ayarlar_.Komut_Mesaj = k.mesaj;
+    Txt_GSMNo->setText(ayarlar_.Komut_GSMNo);
+    Txt_Msg->setText(ayarlar_.Komut_Mesaj);
+    Command2->click();
+}
+
+void Form1::closeEvent(QCloseEvent* e) {
+    // After the program has ended (a refused login, say) nothing of the closing steps runs.
+    if (!ended_) Form_Unload();
+    e->accept();
+}
+
+void Form1::Form_Unload() {
+    Inet1->cancel();
+    if (!vaSpread1->saveToFile(ProgramDosyasi(ayarlar_, GorevDosyasi))) {
+        endProgram();
+        return;
+    }
+    Veritabani_Kapat(ayarlar_);
+    endProgram();
+}
+
+void Form1::endProgram() {
+    if (ended_) return;
+    ended_ = true;
+    Timer1->stop();
+    emit programEnded();
+}
+
+// ---- send preparation
+
+void Form1::Gonderim_Hazirla() {
+    // The one bulk-send window is never refilled while it is open.
+    if (bulkSendOpen_) return;
+    const QStringList numbers = recipientNumbers(Txt_GSMNo->text(), ayarlar_);
+    const QString mesaj = messageWithSignature(Txt_Msg->text(), Lbl_Sender->text());
+    Command2->setEnabled(false);
+    form5_->eMultiple = false;
+    form5_->Listeyi_Bosalt();
+    for (const QString& n : numbers)
+        form5_->Satir_Ekle(n, mesaj);
+    bulkSendOpen_ = true;
+    dialogs_.showModal(form5_);
+    bulkSendOpen_ = false;
+    Command2->setEnabled(true);
+}
+
+void Form1::Command2_Click() {
+    Gonderim_Hazirla();
+    if (ayarlar_.Komut_Modu) {
+        close();
+        return;
+    }
+    KalanMesaj();
+}
+
+void Form1::Txt_Msg_Change() {
+    Lbl_Sender->setText(trimBlanks(Lbl_Sender->text()));
+    const int limit = composeLimit(Lbl_Sender->text());
+    // A signature that leaves no room lets nothing more in; it never lifts the limit.
+    Txt_Msg->setMaxLength(qMax(0, limit));
+    Lbl_Msg->setText(QString::number(limit - Txt_Msg->length()));
+}
+
+// ---- other buttons
+
+void Form1::Command1_Click() {
+    close();
+}
+
+void Form1::Command3_Click() {
+    if (showSettings) showSettings(*this);
+}
+
+void Form1::Cmd_Rehber_Click() {
+    if (showAddressBook) showAddressBook(*this);
+}
+
+void Form1::MnuExcel_Click() {
+    if (showWizard) showWizard(*this);
+}
+
+// ---- task panel and timer
+
+void Form1::Gorevler_AcKapat(int mode) {
+    // Closed, only the title strip shows; open, the grid with a margin below it.
+    const int h = mode == 1 ? PictureGorevler->height() : vaSpread1->y() + vaSpread1->height() + twips(100);
+    FrameGorevler->resize(FrameGorevler->width(), h);
+    resize(width(), menuBar()->sizeHint().height() + FrameGorevler->y() + h + StatusBar1->height());
+}
+
+void Form1::Timer1_Timer() {}
+
+// ---- credit query states
+
+void Form1::Inet1_StateChanged(int state) {
+    if (const auto text = creditStateText(state)) setStatusText(*text);
 }

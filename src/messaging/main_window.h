@@ -1,22 +1,123 @@
-// Form1: the main window (for now its load only; the window itself comes with the send road).
+// Form1: the main window. Recipients and compose box, the send preparation, the credit query, the
+// task panel's place, and the load and unload that frame the run.
 #pragma once
 
+#include "messaging/gateway_client.h"
+
 #include <QMainWindow>
+#include <functional>
+#include <memory>
 
 struct Ayarlar;
-class InstanceGuard;
 class DialogService;
+class Form5;
+class Grid;
+class HttpClient;
+class InstanceGuard;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class TextBox;
 
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public StatusPanel {
     Q_OBJECT
-public:
+  public:
     Form1(Ayarlar& ayarlar, InstanceGuard& guard, DialogService& dialogs, QWidget* parent = nullptr);
+    ~Form1() override;
 
-    // The load; false means the program ends without a message.
+    // Public procedures.
+    bool SMS_Process(const QString& GSM, const QString& Mesaj, bool Msg, bool blnMultiple);
+    void KalanMesaj();
+
+    // The load, in its order. False when the program has ended during it (programEnded was emitted).
     bool Form_Load();
 
-private:
+    // Panel 1 of StatusBar1.
+    void setStatusText(const QString& text) override;
+    QString statusText() const override;
+
+    // Hooks that main wires to the windows of other parts. The login's false ends the program; without
+    // a login hook the load goes on. A window hook left empty makes its button do nothing.
+    std::function<bool(Form1&)> login;
+    std::function<void(Form1&)> showSettings;    // Form3, "&Ayarlar"
+    std::function<void(Form1&)> showAddressBook; // Form2, "Ajanda"
+    std::function<void(Form1&)> showWizard;      // FormExcel, "Excel ile Mesaj Gönderimi"
+
+    // The program's command-line text, kept by the load for the first activation.
+    QString commandLineArguments;
+
+    // The single bulk-send window, and whether it is open now.
+    Form5* bulkSendWindow() const { return form5_; }
+    bool bulkSendOpen() const { return bulkSendOpen_; }
+    // The signature: Lbl_Sender's caption without leading and trailing blanks.
+    QString signature() const;
+
+    QFrame* Picture1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* lblKalanMesaj = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Txt_GSMNo = nullptr;
+    QToolButton* Cmd_Rehber = nullptr;
+    TextBox* Txt_Msg = nullptr;
+    QLabel* Lbl_Msg = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Lbl_Sender = nullptr;
+    QToolButton* Command4 = nullptr; // "Görevlere &Ekle"
+    QToolButton* Command2 = nullptr; // "SMS &Gönder"
+    QToolButton* Command3 = nullptr; // "&Ayarlar"
+    QToolButton* Command1 = nullptr; // "Çı&kış"
+    QFrame* FrameGorevler = nullptr;
+    QFrame* PictureGorevler = nullptr;
+    QLabel* Label2 = nullptr;
+    Grid* vaSpread1 = nullptr; // the task grid
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusBar1_Panel1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    HttpClient* Inet1 = nullptr; // the credit query's transfer
+    QMenu* MnuParametrikMesaj = nullptr;
+    QAction* MnuExcel = nullptr;
+
+  signals:
+    // The program ends now (load failure, login refused, or the unload's end).
+    void programEnded();
+
+  public slots:
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Cmd_Rehber_Click();
+    void MnuExcel_Click();
+    void Txt_Msg_Change();
+    void Timer1_Timer();
+    void Inet1_StateChanged(int state);
+
+  protected:
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void buildWindow();
+    void Form_Activate();
+    void Form_Unload();
+    void Gonderim_Hazirla();
+    void Gorevler_AcKapat(int mode);
+    void endProgram();
+
     Ayarlar& ayarlar_;
     InstanceGuard& guard_;
     DialogService& dialogs_;
+    HttpClient* soapHttp_ = nullptr; // the gateway client's own connection
+    std::unique_ptr<SmsProcessor> sms_;
+    Form5* form5_ = nullptr;
+    bool bulkSendOpen_ = false;
+    bool firstActivation_ = false;
+    bool loaded_ = false;
+    bool unloaded_ = false;
+    bool ended_ = false;
+    QString commandLine_;
 };

@@ -1,0 +1,369 @@
+// The main window: its load and unload, the first activation, the compose box and the send preparation.
+#include "main_window_fixture.h"
+
+#include "messaging/send_preparation.h"
+#include "platform/geometry.h"
+#include "platform/text_box.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+using Rows = QList<QStringList>;
+
+namespace {
+QStringList row(const QString& n, const QString& m) {
+    return {n, m, QStringLiteral("0")};
+}
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    // Loads the window and waits for its first activation to have queried the credit.
+    static void loadAndActivate(MainWindowFixture& f) {
+        QVERIFY2(f.gw.isRunning(), qPrintable(f.gw.errorText()));
+        QVERIFY(f.form->Form_Load());
+        QTRY_COMPARE(f.creditQueries(), 1);
+        QTRY_COMPARE(f.form->lblKalanMesaj->text(), QStringLiteral("1000"));
+    }
+
+    // Presses the send button; the bulk-send window's rows and state are taken while it is open.
+    struct Opened {
+        Rows rows;
+        bool multiple = true;
+        bool sendEnabled = true;
+        int shown = 0;
+    };
+    static Opened pressSend(MainWindowFixture& f) {
+        Opened o;
+        f.dialogs.modalHooks.push_back([&](QDialog* d) {
+            auto* f5 = qobject_cast<Form5*>(d);
+            QVERIFY(f5);
+            QCOMPARE(f5, f.form->bulkSendWindow());
+            QVERIFY(f.form->bulkSendOpen());
+            o.rows = MainWindowFixture::rows(f5);
+            o.multiple = f5->eMultiple;
+            o.sendEnabled = f.form->Command2->isEnabled();
+            ++o.shown;
+        });
+        QTest::mouseClick(f.form->Command2, Qt::LeftButton);
+        return o;
+    }
+
+  private slots:
+    void places_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("Picture1") << "Picture1" << twipsRect(0, 0, 7695, 405);
+        QTest::newRow("Label3") << "Label3" << twipsRect(-330, 30, 1815, 315);
+        QTest::newRow("lblKalanMesaj") << "lblKalanMesaj" << twipsRect(1590, 30, 1815, 315);
+        QTest::newRow("Label1") << "Label1" << twipsRect(120, 540, 615, 315);
+        QTest::newRow("Txt_GSMNo") << "Txt_GSMNo" << twipsRect(780, 480, 5985, 372);
+        QTest::newRow("Cmd_Rehber") << "Cmd_Rehber" << twipsRect(6810, 480, 855, 405);
+        QTest::newRow("Txt_Msg") << "Txt_Msg" << twipsRect(60, 960, 7665, 1665);
+        QTest::newRow("Lbl_Msg") << "Lbl_Msg" << twipsRect(60, 2700, 615, 315);
+        QTest::newRow("Label4") << "Label4" << twipsRect(840, 2700, 975, 255);
+        QTest::newRow("Lbl_Sender") << "Lbl_Sender" << twipsRect(1905, 2685, 5835, 330);
+        QTest::newRow("Command4") << "Command4" << twipsRect(60, 3060, 1545, 780);
+        QTest::newRow("Command2") << "Command2" << twipsRect(2520, 3060, 1335, 780);
+        QTest::newRow("Command3") << "Command3" << twipsRect(3900, 3060, 1335, 780);
+        QTest::newRow("Command1") << "Command1" << twipsRect(6360, 3060, 1335, 780);
+        // Closed at load: only the panel's title strip shows.
+        QTest::newRow("FrameGorevler") << "FrameGorevler" << twipsRect(0, 3870, 7695, 345);
+    }
+    void places() {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        MainWindowFixture f;
+        QVERIFY(f.form->Form_Load());
+        auto* w = f.form->findChild<QWidget*>(name);
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), place);
+    }
+
+    // The inner height: menu bar, the panel's bottom (4215 twips closed) and the status bar (285).
+    void heightAtLoad() {
+        MainWindowFixture f;
+        QVERIFY(f.form->Form_Load());
+        QCOMPARE(f.form->centralWidget()->height(), twips(3870 + 345));
+        QCOMPARE(f.form->StatusBar1->height(), twips(285));
+        QCOMPARE(f.form->height(), f.form->menuBar()->height() + twips(4500));
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("SMS Gönder"));
+        QCOMPARE(f.form->Timer1->interval(), 1000);
+        QVERIFY(f.form->Timer1->isActive());
+        QCOMPARE(f.form->Lbl_Msg->text(), QStringLiteral("450"));
+        QCOMPARE(f.form->MnuParametrikMesaj->title(), QStringLiteral("Özel Seçenekler"));
+        QCOMPARE(f.form->MnuExcel->text(), QStringLiteral("Excel ile Mesaj Gönderimi"));
+        QVERIFY(!(f.form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    // A load that stops ends the program without a message, and nothing of the closing steps runs.
+    void loadStops_data() {
+        QTest::addColumn<bool>("otherInstance");
+        QTest::addColumn<bool>("databaseOpen");
+        QTest::newRow("another instance") << true << false;
+        QTest::newRow("login refused") << false << true;
+    }
+    void loadStops() {
+        QFETCH(bool, otherInstance);
+        QFETCH(bool, databaseOpen);
+        MainWindowFixture f;
+        InstanceGuard other(f.folder.path());
+        if (otherInstance) QVERIFY(other.acquire());
+        int logins = 0;
+        f.form->login = [&](Form1&) {
+            ++logins;
+            return false;
+        };
+        QVERIFY(!f.form->Form_Load());
+        QCOMPARE(f.ended->count(), 1);
+        QCOMPARE(logins, otherInstance ? 0 : 1);
+        QCOMPARE(bool(f.a.Veritabani), databaseOpen);
+        QVERIFY(f.form->Lbl_Msg->text().isEmpty());
+        f.form->close();
+        QTest::qWait(50);
+        QCOMPARE(f.ended->count(), 1);
+        QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("Gorev.ini"))));
+        QCOMPARE(f.creditQueries(), 0);
+        QVERIFY(f.dialogs.boxes.isEmpty());
+    }
+
+    void gonderimHazirla_data() {
+        QTest::addColumn<QString>("recipients");
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<Rows>("rows");
+        const QString a = QStringLiteral("00905321112233"), b = QStringLiteral("00905334445566");
+        QTest::newRow("mixed separators, blanks, empty item")
+            << " 0532 111 22 33 ;0533 444 55 66,, 532-111-2233 "
+            << "" << Rows{row(a, "Merhaba"), row(b, "Merhaba"), row(a, "Merhaba")};
+        QTest::newRow("invalid skipped, twice gives two rows")
+            << "12345;abc,05321112233,05321112233"
+            << "Ali" << Rows{row(a, "Merhaba - Ali"), row(a, "Merhaba - Ali")};
+        QTest::newRow("signature trimmed") << "05321112233"
+                                           << "  Ali Veli  " << Rows{row(a, "Merhaba - Ali Veli")};
+        QTest::newRow("signature of blanks") << "05321112233"
+                                             << "   " << Rows{row(a, "Merhaba")};
+        QTest::newRow("empty recipients") << ""
+                                          << "Ali" << Rows{};
+        QTest::newRow("separators only") << " , ;  "
+                                         << "" << Rows{};
+    }
+    void gonderimHazirla() {
+        QFETCH(QString, recipients);
+        QFETCH(QString, signature);
+        QFETCH(Rows, rows);
+        MainWindowFixture f;
+        loadAndActivate(f);
+        f.form->Txt_GSMNo->setText(recipients);
+        f.form->Txt_Msg->setText(QStringLiteral("Merhaba"));
+        f.form->Lbl_Sender->setText(signature); // as the settings window's save sets it
+        const Opened o = pressSend(f);
+        QCOMPARE(o.shown, 1);
+        QCOMPARE(o.rows, rows);
+        QCOMPARE(o.multiple, false);
+        QCOMPARE(o.sendEnabled, false);
+        QVERIFY(f.form->Command2->isEnabled());
+        QVERIFY(!f.form->bulkSendOpen());
+        // The boxes keep what they held; outside command-line mode the credit is queried again.
+        QCOMPARE(f.form->Txt_GSMNo->text(), recipients);
+        QCOMPARE(f.creditQueries(), 2);
+        QCOMPARE(f.ended->count(), 0);
+    }
+
+    // Typing stops at the limit; the counter shows what is left.
+    void composeLimit_data() {
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("none") << "" << 450;
+        QTest::newRow("Ali") << "Ali" << 444;
+        QTest::newRow("blanks only") << "   " << 450;
+    }
+    void composeLimit() {
+        QFETCH(QString, signature);
+        QFETCH(int, limit);
+        MainWindowFixture f;
+        loadAndActivate(f);
+        f.form->Lbl_Sender->setText(signature);
+        f.form->Txt_Msg->setFocus();
+        QTest::keyClicks(f.form->Txt_Msg, QStringLiteral("ab"));
+        QCOMPARE(f.form->Lbl_Sender->text(), signature.trimmed());
+        QCOMPARE(f.form->Txt_Msg->maxLength(), limit);
+        QCOMPARE(f.form->Lbl_Msg->text(), QString::number(limit - 2));
+        QTest::keyClicks(f.form->Txt_Msg, QString(limit, QLatin1Char('x')));
+        QCOMPARE(f.form->Txt_Msg->length(), limit);
+        QCOMPARE(f.form->Lbl_Msg->text(), QStringLiteral("0"));
+        // Text that the program puts in is cut to the limit in force.
+        f.form->Txt_Msg->setText(QString(500, QLatin1Char('y')));
+        QCOMPARE(f.form->Txt_Msg->length(), limit);
+    }
+
+    // A signature lengthened later: the counter follows only at the next change, and may go negative.
+    void counterAfterSignatureGrew() {
+        MainWindowFixture f;
+        loadAndActivate(f);
+        f.form->Txt_Msg->setFocus();
+        QTest::keyClicks(f.form->Txt_Msg, QString(445, QLatin1Char('x')));
+        QCOMPARE(f.form->Lbl_Msg->text(), QStringLiteral("5"));
+        f.form->Lbl_Sender->setText(QStringLiteral("Uzun İmza!")); // 10 characters: limit 437
+        QCOMPARE(f.form->Lbl_Msg->text(), QStringLiteral("5"));
+        QTest::keyClick(f.form->Txt_Msg, Qt::Key_Backspace);
+        QCOMPARE(f.form->Txt_Msg->length(), 444); // the longer text stays whole
+        QCOMPARE(f.form->Txt_Msg->maxLength(), 437);
+        QCOMPARE(f.form->Lbl_Msg->text(), QStringLiteral("-7"));
+        QTest::keyClicks(f.form->Txt_Msg, QStringLiteral("z"));
+        QCOMPARE(f.form->Txt_Msg->length(), 444);
+    }
+
+    // A command line opens the bulk-send window at start; its closing ends the program, and the credit is
+    // queried only at the first activation.
+    void commandLineStart_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("compose");
+        QTest::addColumn<Rows>("rows");
+        const QString a = QStringLiteral("00905321112233"), b = QStringLiteral("00905334445566");
+        QTest::newRow("two numbers, mark in message")
+            << "herhangi®05321112233,0533 444 55 66®Toplantı 10®30'da"
+            << "Toplantı 10®30'da"
+            << Rows{row(a, "Toplantı 10®30'da - Ali"), row(b, "Toplantı 10®30'da - Ali")};
+        QTest::newRow("one mark") << "0532®Merhaba"
+                                  << "0532®Merhaba" << Rows{};
+        const QString longText(460, QLatin1Char('m'));
+        QTest::newRow("long message cut to 450")
+            << QStringLiteral("®05321112233®") + longText << longText.left(450)
+            << Rows{row(a, longText.left(450) + QStringLiteral(" - Ali"))};
+    }
+    void commandLineStart() {
+        QFETCH(QString, line);
+        QFETCH(QString, compose);
+        QFETCH(Rows, rows);
+        MainWindowFixture f;
+        f.setSender(QStringLiteral("Ali"));
+        f.form->commandLineArguments = line;
+        Opened o;
+        f.dialogs.modalHooks.push_back([&](QDialog* d) {
+            auto* f5 = qobject_cast<Form5*>(d);
+            QVERIFY(f5);
+            o.rows = MainWindowFixture::rows(f5);
+            ++o.shown;
+            QCOMPARE(f.ended->count(), 0);
+        });
+        QVERIFY(f.form->Form_Load());
+        QVERIFY(!f.a.Komut_Modu); // set only by the first activation
+        QTRY_COMPARE(f.ended->count(), 1);
+        QCOMPARE(o.shown, 1);
+        QCOMPARE(o.rows, rows);
+        QVERIFY(f.a.Komut_Modu);
+        QCOMPARE(f.form->Txt_Msg->text(), compose);
+        QCOMPARE(f.a.Komut_Mesaj, splitCommandLine(line).mesaj);
+        QCOMPARE(f.form->Lbl_Sender->text(), QStringLiteral("Ali"));
+        QCOMPARE(f.creditQueries(), 1);
+        QVERIFY(QFile::exists(f.folder.file(QStringLiteral("Gorev.ini"))));
+        QVERIFY(!f.a.Veritabani);
+    }
+
+    // Later activations (a window over the main window closing) run nothing again.
+    void firstActivationOnce() {
+        MainWindowFixture f;
+        f.setSender(QStringLiteral("Ali"));
+        int settings = 0;
+        f.form->showSettings = [&](Form1& owner) {
+            ++settings;
+            QDialog d(&owner);
+            f.dialogs.showModal(&d);
+        };
+        loadAndActivate(f);
+        QCOMPARE(f.form->Lbl_Sender->text(), QStringLiteral("Ali"));
+        f.form->Lbl_Sender->setText(QStringLiteral("Veli"));
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(f.form->Command3, Qt::LeftButton);
+            f.form->activateWindow();
+            QTRY_VERIFY(f.form->isActiveWindow());
+            QTest::qWait(20);
+        }
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        f.form->activateWindow();
+        QTRY_VERIFY(f.form->isActiveWindow());
+        QTest::qWait(20);
+        QCOMPARE(settings, 2);
+        QCOMPARE(f.creditQueries(), 1);
+        QCOMPARE(f.form->Lbl_Sender->text(), QStringLiteral("Veli"));
+    }
+
+    // Each button opens its window through its hook; without one it does nothing.
+    void windowButtons() {
+        MainWindowFixture f;
+        loadAndActivate(f);
+        QTest::mouseClick(f.form->Command3, Qt::LeftButton);
+        QTest::mouseClick(f.form->Cmd_Rehber, Qt::LeftButton);
+        f.form->MnuExcel->trigger();
+        QVERIFY(f.dialogs.modals.isEmpty());
+        QStringList opened;
+        f.form->showSettings = [&](Form1& o) { opened << "settings" << o.objectName(); };
+        f.form->showAddressBook = [&](Form1&) { opened << "book"; };
+        f.form->showWizard = [&](Form1&) { opened << "wizard"; };
+        QTest::mouseClick(f.form->Command3, Qt::LeftButton);
+        QTest::mouseClick(f.form->Cmd_Rehber, Qt::LeftButton);
+        f.form->MnuExcel->trigger();
+        QCOMPARE(opened, (QStringList{"settings", "Form1", "book", "wizard"}));
+        QCOMPARE(f.creditQueries(), 1);
+        QCOMPARE(f.ended->count(), 0);
+    }
+
+    // The unload: the task grid saved to Gorev.ini, then the database closed, then the end; a save that
+    // fails ends at once with the database still open.
+    void unload_data() {
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("saved") << false;
+        QTest::newRow("save fails") << true;
+    }
+    void unload() {
+        QFETCH(bool, saveFails);
+        MainWindowFixture f;
+        const QString gorev = f.folder.file(QStringLiteral("Gorev.ini"));
+        if (saveFails) {
+            QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("Gorev.ini")));
+        } else {
+            Grid g;
+            g.setMaxCols(4);
+            g.setMaxRows(1);
+            g.setRowTexts(1, {"01.02.2027", "10:00:00", "Toplantı", "05321112233"});
+            QVERIFY(g.saveToFile(gorev));
+        }
+        bool dbOpenAtEnd = false;
+        QByteArray fileAtEnd;
+        QObject::connect(f.form.get(), &Form1::programEnded, [&] {
+            dbOpenAtEnd = bool(f.a.Veritabani);
+            QFile file(gorev);
+            if (file.open(QIODevice::ReadOnly)) fileAtEnd = file.readAll();
+        });
+        loadAndActivate(f);
+        if (!saveFails) {
+            QCOMPARE(f.form->vaSpread1->maxRows(), 1);
+            f.form->vaSpread1->setRowTexts(1, {"01.02.2027", "11:00:00", "Değişti", "05334445566"});
+        }
+        QTest::mouseClick(f.form->Command1, Qt::LeftButton);
+        QCOMPARE(f.ended->count(), 1);
+        QVERIFY(!f.form->isVisible());
+        QCOMPARE(dbOpenAtEnd, saveFails);
+        if (!saveFails) {
+            Grid g;
+            QVERIFY(g.loadFromBytes(fileAtEnd));
+            QCOMPARE(g.maxRows(), 1);
+            QCOMPARE(g.rowTexts(1), (QStringList{"01.02.2027", "11:00:00", "Değişti", "05334445566"}));
+        }
+        f.form->close();
+        QCOMPARE(f.ended->count(), 1);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
