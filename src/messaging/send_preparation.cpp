@@ -26,21 +26,17 @@ QString trimBlanks(const QString& text) {
     return text.mid(b, e - b);
 }
 
-QStringList recipientItems(const QString& text) {
-    QString s = text;
-    s.replace(QLatin1Char(';'), QLatin1Char(','));
-    s.remove(QLatin1Char(' '));
-    if (s.isEmpty()) return {};
-    return s.split(QLatin1Char(','));
-}
-
 QStringList recipientNumbers(const QString& text, const Ayarlar& ayarlar) {
-    const QStringList items = recipientItems(text);
+    // The normalisation reads only an item's digits, so blanks need no removing first.
     QStringList numbers;
-    numbers.reserve(items.size());
-    for (const QString& item : items) {
-        QString n = GSMNo_Duzenle(item, ayarlar);
+    const QChar* d = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= size; ++i) {
+        if (i < size && d[i] != QLatin1Char(',') && d[i] != QLatin1Char(';')) continue;
+        QString n = GSMNo_Duzenle(QString::fromRawData(d + start, i - start), ayarlar);
         if (!n.isEmpty()) numbers.append(std::move(n));
+        start = i + 1;
     }
     return numbers;
 }

@@ -24,10 +24,9 @@ KomutSatiri splitCommandLine(const QString& line);
 // Leading and trailing blanks (the space character only) removed.
 QString trimBlanks(const QString& text);
 
-// ";" counts as ",", every blank is removed, then the text is split at ","; empty items stay,
-// and a text that is empty once the blanks are gone gives no items.
-QStringList recipientItems(const QString& text);
-// The normalised numbers of the items, in order; items that give no number are dropped.
+// The recipients: ";" counts as ",", every blank is removed and the text is split at ","; each item's
+// normalised number, in order. Items that give no number (empty ones among them) are dropped. One pass
+// without copies, as the text may hold a hundred thousand numbers.
 QStringList recipientNumbers(const QString& text, const Ayarlar& ayarlar);
 
 // signature is taken trimmed; when it is not empty, " - " and it follow the text.
