@@ -1,6 +1,8 @@
 // Wiring only: the application, the settings record, the services and the start form.
 #include "core/ayarlar.h"
+#include "core/login.h"
 #include "core/module1.h"
+#include "core/settings_window.h"
 #include "core/splash.h"
 #include "messaging/main_window.h"
 #include "platform/dialogs.h"
@@ -8,6 +10,7 @@
 #include "platform/program.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -33,8 +36,13 @@ int main(int argc, char** argv) {
         form1 = std::make_unique<Form1>(ayarlar, guard, dialogs);
         form1->commandLineArguments = commandLineText(QCoreApplication::arguments());
         QObject::connect(form1.get(), &Form1::programEnded, &app, [] { QCoreApplication::exit(0); });
-        // Hooks still unwired, each for a window not built yet: login (FrmLogin; the load goes on
-        // without it), showSettings (Form3), showAddressBook (Form2), showWizard (FormExcel).
+        form1->login = [&](Form1& f) { return FrmLogin_Goster(&f, ayarlar, dialogs); };
+        form1->showSettings = [&](Form1& f) {
+            Form3 form3(
+                ayarlar, dialogs, [&f](const QString& name) { f.Lbl_Sender->setText(name); }, &f);
+            dialogs.showModal(&form3);
+        };
+        // Still unwired, for windows not built yet: showAddressBook (Form2), showWizard (FormExcel).
         form1->Form_Load();
     });
     if (!splash.Form_Load()) return 0;
