@@ -235,7 +235,7 @@ bool Form1::Form_Load() {
     Timer1->start();
     Gorevler_AcKapat(1);
     show();
-    activateWindow(); // as a shown window is on the platform it was made for, also without a window manager
+    activateWindow(); // a shown window takes the keyboard, also where no window manager hands it over
     if (login && !login(*this)) {
         endProgram();
         return false;
@@ -302,7 +302,7 @@ void Form1::Gonderim_Hazirla() {
     // The one bulk-send window is never refilled while it is open.
     if (bulkSendOpen_) return;
     const QStringList numbers = recipientNumbers(Txt_GSMNo->text(), ayarlar_);
-    const QString mesaj = messageWithSignature(Txt_Msg->text(), Lbl_Sender->text());
+    const QString mesaj = messageWithSignature(Txt_Msg->text(), signature());
     Command2->setEnabled(false);
     form5_->eMultiple = false;
     form5_->Listeyi_Bosalt();
