@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -173,6 +174,36 @@ class MainWindowTest : public QObject {
         // The boxes keep what they held; outside command-line mode the credit is queried again.
         QCOMPARE(f.form->Txt_GSMNo->text(), recipients);
         QCOMPARE(f.creditQueries(), 2);
+        QCOMPARE(f.ended->count(), 0);
+    }
+
+    // The main road: a message typed to three numbers goes out with the signature, and the credit follows.
+    void typedMessageReachesGateway() {
+        MainWindowFixture f;
+        f.setSender(QStringLiteral("Velontra Ltd."));
+        loadAndActivate(f);
+        QTest::keyClicks(f.form->Txt_GSMNo, QStringLiteral("0532 111 22 33, 05334445566;0544 777 88 99"));
+        f.form->Txt_Msg->setFocus();
+        QTest::keyClicks(f.form->Txt_Msg, QStringLiteral("Merhaba d"));
+        QTest::sendKeyEvent(QTest::KeyAction::Click, f.form->Txt_Msg, Qt::Key_unknown, QStringLiteral("ü"),
+                            Qt::NoModifier);
+        QTest::keyClicks(f.form->Txt_Msg, QStringLiteral("nya"));
+        QCOMPARE(f.form->Lbl_Msg->text(), QString::number(450 - 3 - 13 - 13));
+        f.dialogs.modalHooks.push_back([&](QDialog* d) {
+            auto* f5 = qobject_cast<Form5*>(d);
+            QVERIFY(f5);
+            QTest::mouseClick(f5->Command2, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.form->Command2, Qt::LeftButton);
+        QList<QStringList> sent;
+        for (const auto& m : f.gw.messages())
+            sent.append({m.method, m.number, m.text});
+        const QString text = QStringLiteral("Merhaba dunya - Velontra Ltd.");
+        QCOMPARE(sent, (QList<QStringList>{{"DISTRIBUTED", "00905321112233", text},
+                                           {"DISTRIBUTED", "00905334445566", text},
+                                           {"DISTRIBUTED", "00905447778899", text}}));
+        QCOMPARE(f.form->lblKalanMesaj->text(), QStringLiteral("997"));
+        QCOMPARE(f.form->statusText(), QStringLiteral("Yanıt Bekleniyor."));
         QCOMPARE(f.ended->count(), 0);
     }
 
