@@ -246,7 +246,9 @@ bool Form1::Form_Load() {
     const QString gorev = ProgramDosyasi(ayarlar_, GorevDosyasi);
     if (QFileInfo::exists(gorev)) vaSpread1->loadFromFile(gorev);
     loaded_ = true;
-    // Activation follows the load; when the window is active already, no further event will say so.
+    // Activation follows the load. The owner of a closed modal window gets the keyboard back, also where
+    // no window manager hands it over; when the window is active already, no further event will say so.
+    activateWindow();
     if (isActiveWindow()) QMetaObject::invokeMethod(this, &Form1::Form_Activate, Qt::QueuedConnection);
     return true;
 }

@@ -1,6 +1,8 @@
 // The main window: its load and unload, the first activation, the compose box and the send preparation.
 #include "main_window_fixture.h"
 
+#include "core/login.h"
+
 #include "messaging/send_preparation.h"
 #include "platform/geometry.h"
 #include "platform/text_box.h"
@@ -133,6 +135,33 @@ class MainWindowTest : public QObject {
         QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("Gorev.ini"))));
         QCOMPARE(f.creditQueries(), 0);
         QVERIFY(f.dialogs.boxes.isEmpty());
+    }
+
+    // The login window as main wires it: the right password lets the load run on to the first activation.
+    void login_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("right") << "velontra" << true;
+        QTest::newRow("wrong") << "yanlis" << false;
+    }
+    void login() {
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        MainWindowFixture f;
+        f.form->login = [&](Form1& w) { return FrmLogin_Goster(&w, f.a, f.dialogs); };
+        f.dialogs.modalHooks.push_back([&](QDialog* d) {
+            auto* login = qobject_cast<FrmLogin*>(d);
+            QVERIFY(login);
+            QCOMPARE(login->parentWidget(), f.form.get());
+            QVERIFY(f.form->isVisible());
+            login->txtPassword->setText(password);
+            QTest::mouseClick(login->CmdOK, Qt::LeftButton);
+        });
+        QCOMPARE(f.form->Form_Load(), accepted);
+        QCOMPARE(f.ended->count(), accepted ? 0 : 1);
+        if (accepted) QTRY_COMPARE(f.form->lblKalanMesaj->text(), QStringLiteral("1000"));
+        QTest::qWait(50);
+        QCOMPARE(f.creditQueries(), accepted ? 1 : 0);
     }
 
     void gonderimHazirla_data() {
