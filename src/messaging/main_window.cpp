@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -244,7 +245,12 @@ bool Form1::Form_Load() {
     ayarlar_.Komut_Modu = false;
     commandLine_ = commandLineArguments;
     const QString gorev = ProgramDosyasi(ayarlar_, GorevDosyasi);
-    if (QFileInfo::exists(gorev)) vaSpread1->loadFromFile(gorev);
+    if (QFileInfo(gorev).isFile() && !vaSpread1->loadFromFile(gorev)) {
+        // An unreadable task file is kept aside, so that the save at unload does not destroy it.
+        const QString aside = gorev + QStringLiteral(".bad");
+        QFile::remove(aside);
+        QFile::rename(gorev, aside);
+    }
     loaded_ = true;
     // Activation follows the load. The owner of a closed modal window gets the keyboard back, also where
     // no window manager hands it over; when the window is active already, no further event will say so.

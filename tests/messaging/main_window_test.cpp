@@ -423,6 +423,27 @@ class MainWindowTest : public QObject {
         f.form->close();
         QCOMPARE(f.ended->count(), 1);
     }
+
+    // A task file the grid cannot read is kept aside, not overwritten by the save at unload.
+    void unreadableTaskFileIsKept() {
+        MainWindowFixture f;
+        const QString gorev = f.folder.file(QStringLiteral("Gorev.ini"));
+        const QByteArray junk("not a task grid\n\x01\x02");
+        {
+            QFile file(gorev);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(junk);
+        }
+        loadAndActivate(f);
+        QCOMPARE(f.form->vaSpread1->maxRows(), 0);
+        QTest::mouseClick(f.form->Command1, Qt::LeftButton);
+        QCOMPARE(f.ended->count(), 1);
+        QFile aside(gorev + QStringLiteral(".bad"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), junk);
+        Grid g;
+        QVERIFY(g.loadFromFile(gorev)); // a fresh, readable file in its place
+    }
 };
 
 QTEST_MAIN(MainWindowTest)
