@@ -517,10 +517,10 @@ void Grid::setColumnMaxLength(int col, int maxLength) {
         m_model->cols[c].maxLength = std::max(maxLength, 0);
 }
 
-int Grid::charWidth() const {
+double Grid::charWidth() const {
     // A unit is one digit with the spacing between characters, so that the design widths of a
     // window's columns fill the grid as they did in the control they were laid out for.
-    return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')) + 2);
+    return std::max(1.0, fontMetrics().horizontalAdvance(QLatin1Char('0')) + 2.5);
 }
 
 double Grid::colWidth(int col) const {

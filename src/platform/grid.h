@@ -14,7 +14,7 @@
 // - Reading outside the grid gives empty text; writing outside it does nothing.
 //
 // Column widths are in the grid's character units: one unit is the advance of the digit "0" in the grid's
-// font plus 2 pixels of spacing (8 pixels for the default 8.25 pt font), pixels = round(units x unit). Width 0 hides a
+// font plus 2.5 pixels of spacing (8.5 pixels for the default 8.25 pt font), pixels = round(units x unit). Width 0 hides a
 // column (or, for column 0, the row headers).
 //
 // Cell types are set per column. Text cells have a maximum length for the user's edits (60 by default);
@@ -99,7 +99,7 @@ class Grid : public QTableView {
     void setColWidth(int col, double units);
     void setColWidthPixels(int col, int pixels);
     int colWidthPixels(int col) const;
-    int charWidth() const; // pixels of one character unit
+    double charWidth() const; // pixels of one character unit
 
     // A read-only grid can be scrolled and navigated, but no cell can be edited or ticked by the user.
     bool isReadOnly() const { return m_readOnly; }

@@ -538,7 +538,7 @@ void GridTest::hitTesting() {
 void GridTest::columnWidths() {
     Grid grid;
     grid.setMaxCols(3);
-    const int unit = grid.charWidth();
+    const double unit = grid.charWidth();
     QVERIFY(unit > 0);
     grid.setColWidth(1, 5.37);
     QCOMPARE(grid.colWidthPixels(1), qRound(5.37 * unit));
