@@ -1,0 +1,216 @@
+// The compound-file container: header, FAT through the DIFAT, directory, mini stream.
+#include "platform/workbook/compound_file.h"
+
+#include "platform/workbook/workbook.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kMaxRegular = 0xFFFFFFFA;
+constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
+constexpr uint32_t kNoStream = 0xFFFFFFFF;
+constexpr uint32_t kMiniShift = 6;
+
+uint16_t u16(const char* p) {
+    return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8);
+}
+uint32_t u32(const char* p) {
+    return uint32_t(u16(p)) | uint32_t(u16(p + 2)) << 16;
+}
+uint64_t u64(const char* p) {
+    return uint64_t(u32(p)) | uint64_t(u32(p + 4)) << 32;
+}
+
+[[noreturn]] void damaged(const QString& why) {
+    throw WorkbookError(WorkbookError::Kind::Damaged, QStringLiteral("Damaged compound file: ") + why);
+}
+
+} // namespace
+
+bool CompoundFile::hasSignature(const QByteArray& data) {
+    static const char sig[8] = {char(0xD0), char(0xCF), char(0x11), char(0xE0),
+                                char(0xA1), char(0xB1), char(0x1A), char(0xE1)};
+    return data.size() >= 8 && std::memcmp(data.constData(), sig, 8) == 0;
+}
+
+CompoundFile::CompoundFile(const QByteArray& data) : data_(data) {
+    if (!hasSignature(data_))
+        throw WorkbookError(WorkbookError::Kind::NotCompoundFile, QStringLiteral("Not a compound file"));
+    if (data_.size() < 512) damaged(QStringLiteral("header truncated"));
+    const char* h = data_.constData();
+    version_ = u16(h + 0x1A);
+    sectorShift_ = u16(h + 0x1E);
+    if (u16(h + 0x1C) != 0xFFFE) damaged(QStringLiteral("bad byte order mark"));
+    if (!((version_ == 3 && sectorShift_ == 9) || (version_ == 4 && sectorShift_ == 12)))
+        damaged(
+            QStringLiteral("unsupported version %1 with sector shift %2").arg(version_).arg(sectorShift_));
+    if (u16(h + 0x20) != kMiniShift) damaged(QStringLiteral("unsupported mini sector size"));
+    sectorSize_ = 1u << sectorShift_;
+    const qint64 size = data_.size();
+    // Sector n starts at (n + 1) * sector size; a last sector cut short still counts, its reads are checked.
+    sectorCount_ = size <= sectorSize_ ? 0 : uint32_t((size - sectorSize_ + sectorSize_ - 1) / sectorSize_);
+    miniCutoff_ = u32(h + 0x38);
+
+    // FAT sectors: 109 in the header, the rest in the DIFAT chain.
+    const uint32_t fatCount = u32(h + 0x2C);
+    if (fatCount > sectorCount_) damaged(QStringLiteral("more FAT sectors than the file holds"));
+    std::vector<uint32_t> fatSectors;
+    fatSectors.reserve(fatCount);
+    for (uint32_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
+        fatSectors.push_back(u32(h + 0x4C + 4 * i));
+    uint32_t difat = u32(h + 0x44);
+    const uint32_t perDifat = sectorSize_ / 4 - 1;
+    std::vector<bool> seen(sectorCount_, false);
+    while (fatSectors.size() < fatCount) {
+        if (difat >= sectorCount_) damaged(QStringLiteral("DIFAT chain broken"));
+        if (seen[difat]) damaged(QStringLiteral("DIFAT chain loops"));
+        seen[difat] = true;
+        const char* s = sector(difat, sectorSize_);
+        for (uint32_t i = 0; i < perDifat && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(u32(s + 4 * i));
+        difat = u32(s + 4 * perDifat);
+    }
+    const uint32_t perSector = sectorSize_ / 4;
+    fat_.resize(size_t(fatCount) * perSector);
+    for (uint32_t i = 0; i < fatCount; ++i) {
+        if (fatSectors[i] >= sectorCount_) damaged(QStringLiteral("FAT sector outside the file"));
+        const char* s = sector(fatSectors[i], sectorSize_);
+        for (uint32_t j = 0; j < perSector; ++j)
+            fat_[size_t(i) * perSector + j] = u32(s + 4 * j);
+    }
+
+    // Directory: 128-byte entries along its chain.
+    const std::vector<uint32_t> dir = chain(u32(h + 0x30), fat_, 0, "directory");
+    entries_.reserve(dir.size() * (sectorSize_ / 128));
+    for (uint32_t id : dir) {
+        const char* s = sector(id, sectorSize_);
+        for (uint32_t off = 0; off < sectorSize_; off += 128) {
+            const char* e = s + off;
+            Entry entry;
+            const int nameBytes = std::min<int>(u16(e + 64), 64);
+            int chars = nameBytes / 2 - 1;
+            if (chars < 0) chars = 0;
+            entry.name.resize(chars);
+            for (int i = 0; i < chars; ++i)
+                entry.name[i] = QChar(u16(e + 2 * i));
+            entry.type = uint8_t(e[66]);
+            entry.left = u32(e + 68);
+            entry.right = u32(e + 72);
+            entry.child = u32(e + 76);
+            entry.start = u32(e + 116);
+            entry.size = version_ == 3 ? u32(e + 120) : u64(e + 120);
+            entries_.push_back(std::move(entry));
+        }
+    }
+    if (entries_.empty() || entries_[0].type != 5) damaged(QStringLiteral("no root entry"));
+
+    // The root's children form a tree of siblings; walk it without trusting it to be one.
+    std::vector<bool> visited(entries_.size(), false);
+    std::vector<uint32_t> stack{entries_[0].child};
+    while (!stack.empty()) {
+        const uint32_t i = stack.back();
+        stack.pop_back();
+        if (i == kNoStream) continue;
+        if (i >= entries_.size() || visited[i]) damaged(QStringLiteral("directory tree broken"));
+        visited[i] = true;
+        if (entries_[i].type == 2) rootStreams_.push_back(i);
+        stack.push_back(entries_[i].left);
+        stack.push_back(entries_[i].right);
+    }
+
+    const uint32_t miniFatStart = u32(h + 0x3C);
+    const uint32_t miniFatCount = u32(h + 0x40);
+    if (miniFatCount > 0 && miniFatStart != kEndOfChain) {
+        const std::vector<uint32_t> mf = chain(miniFatStart, fat_, 0, "mini FAT");
+        miniFat_.reserve(mf.size() * perSector);
+        for (uint32_t id : mf) {
+            const char* s = sector(id, sectorSize_);
+            for (uint32_t j = 0; j < perSector; ++j)
+                miniFat_.push_back(u32(s + 4 * j));
+        }
+    }
+}
+
+const char* CompoundFile::sector(uint32_t id, uint32_t bytes) const {
+    const qint64 offset = (qint64(id) + 1) << sectorShift_;
+    if (id >= sectorCount_ || offset + bytes > data_.size())
+        damaged(QStringLiteral("sector %1 beyond the end of the file").arg(id));
+    return data_.constData() + offset;
+}
+
+std::vector<uint32_t> CompoundFile::chain(uint32_t start, const std::vector<uint32_t>& table, uint64_t wanted,
+                                          const char* what) const {
+    // wanted = 0: follow to the end of the chain; otherwise stop after that many sectors.
+    std::vector<uint32_t> out;
+    std::vector<bool> seen(table.size(), false);
+    uint32_t s = start;
+    while (wanted == 0 || out.size() < wanted) {
+        if (s == kEndOfChain) {
+            if (wanted != 0)
+                damaged(QStringLiteral("%1 chain shorter than its size").arg(QLatin1String(what)));
+            break;
+        }
+        if (s > kMaxRegular || s >= table.size())
+            damaged(QStringLiteral("%1 chain broken").arg(QLatin1String(what)));
+        if (seen[s]) damaged(QStringLiteral("%1 chain loops").arg(QLatin1String(what)));
+        seen[s] = true;
+        out.push_back(s);
+        s = table[s];
+    }
+    return out;
+}
+
+QByteArray CompoundFile::readChain(uint32_t start, uint64_t size) const {
+    if (size > uint64_t(sectorCount_) * sectorSize_) damaged(QStringLiteral("stream larger than the file"));
+    QByteArray out;
+    if (size == 0) return out;
+    const std::vector<uint32_t> ids = chain(start, fat_, (size + sectorSize_ - 1) / sectorSize_, "stream");
+    out.resize(qsizetype(size));
+    char* dst = out.data();
+    uint64_t left = size;
+    for (uint32_t id : ids) {
+        const uint32_t n = uint32_t(std::min<uint64_t>(left, sectorSize_));
+        std::memcpy(dst, sector(id, n), n);
+        dst += n;
+        left -= n;
+    }
+    return out;
+}
+
+QStringList CompoundFile::streamNames() const {
+    QStringList names;
+    for (uint32_t i : rootStreams_)
+        names << entries_[i].name;
+    return names;
+}
+
+std::optional<QByteArray> CompoundFile::stream(const QString& name) const {
+    for (uint32_t i : rootStreams_) {
+        const Entry& e = entries_[i];
+        if (e.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (e.size >= miniCutoff_) return readChain(e.start, e.size);
+        // Small streams live in the mini stream, in 64-byte sectors chained through the mini FAT.
+        if (!miniStream_) miniStream_ = readChain(entries_[0].start, entries_[0].size);
+        const QByteArray& mini = *miniStream_;
+        if (e.size > uint64_t(mini.size())) damaged(QStringLiteral("stream larger than the mini stream"));
+        QByteArray out;
+        if (e.size == 0) return out;
+        const uint32_t miniSize = 1u << kMiniShift;
+        const std::vector<uint32_t> ids =
+            chain(e.start, miniFat_, (e.size + miniSize - 1) / miniSize, "mini");
+        out.resize(qsizetype(e.size));
+        char* dst = out.data();
+        uint64_t left = e.size;
+        for (uint32_t id : ids) {
+            const uint32_t n = uint32_t(std::min<uint64_t>(left, miniSize));
+            const qint64 off = qint64(id) << kMiniShift;
+            if (off + n > mini.size()) damaged(QStringLiteral("mini sector beyond the mini stream"));
+            std::memcpy(dst, mini.constData() + off, n);
+            dst += n;
+            left -= n;
+        }
+        return out;
+    }
+    return std::nullopt;
+}

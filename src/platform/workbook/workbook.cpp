@@ -1,0 +1,736 @@
+// The BIFF8 workbook: globals (sheets, shared strings, formats, fonts), worksheets read on first use.
+#include "platform/workbook/workbook.h"
+
+#include "platform/workbook/column_width.h"
+#include "platform/workbook/compound_file.h"
+#include "platform/workbook/number_format.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+enum Record : uint16_t {
+    kFormula = 0x0006,
+    kEof = 0x000A,
+    kDateMode = 0x0022,
+    kFilePass = 0x002F,
+    kFont = 0x0031,
+    kContinue = 0x003C,
+    kDefColWidth = 0x0055,
+    kColInfo = 0x007D,
+    kWsBool = 0x0081,
+    kBoundSheet = 0x0085,
+    kStandardWidth = 0x0099,
+    kMulRk = 0x00BD,
+    kRString = 0x00D6,
+    kXf = 0x00E0,
+    kSst = 0x00FC,
+    kLabelSst = 0x00FD,
+    kDimensions = 0x0200,
+    kNumber = 0x0203,
+    kLabel = 0x0204,
+    kBoolErr = 0x0205,
+    kString = 0x0207,
+    kRk = 0x027E,
+    kFormat = 0x041E,
+    kBof = 0x0809,
+};
+
+[[noreturn]] void damaged(const QString& why) {
+    throw WorkbookError(WorkbookError::Kind::Damaged, QStringLiteral("Damaged workbook: ") + why);
+}
+
+uint16_t le16(const char* p) {
+    return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8);
+}
+uint32_t le32(const char* p) {
+    return uint32_t(le16(p)) | uint32_t(le16(p + 2)) << 16;
+}
+
+// One record's payload with checked reads.
+struct Payload {
+    const char* p = nullptr;
+    uint32_t size = 0;
+    void need(uint32_t off, uint32_t n) const {
+        if (uint64_t(off) + n > size) damaged(QStringLiteral("record too short"));
+    }
+    uint8_t u8(uint32_t off) const {
+        need(off, 1);
+        return uint8_t(p[off]);
+    }
+    uint16_t u16(uint32_t off) const {
+        need(off, 2);
+        return le16(p + off);
+    }
+    uint32_t u32(uint32_t off) const {
+        need(off, 4);
+        return le32(p + off);
+    }
+    double f64(uint32_t off) const {
+        need(off, 8);
+        uint64_t bits = uint64_t(le32(p + off)) | uint64_t(le32(p + off + 4)) << 32;
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return d;
+    }
+};
+
+struct RecordHeader {
+    uint16_t type;
+    Payload data;
+};
+
+class Records {
+  public:
+    Records(const QByteArray& stream, qsizetype pos)
+        : s_(stream.constData()), size_(stream.size()), pos_(pos) {}
+    // False at the end of the stream.
+    bool next(RecordHeader& r) {
+        if (pos_ + 4 > size_) return false;
+        r.type = le16(s_ + pos_);
+        const uint32_t len = le16(s_ + pos_ + 2);
+        if (pos_ + 4 + len > size_) damaged(QStringLiteral("record beyond the end of the stream"));
+        r.data = {s_ + pos_ + 4, len};
+        pos_ += 4 + len;
+        return true;
+    }
+    int peekType() const { return pos_ + 4 <= size_ ? le16(s_ + pos_) : -1; }
+
+  private:
+    const char* s_;
+    qsizetype size_;
+    qsizetype pos_;
+};
+
+// Data that runs on through CONTINUE records; a string's characters carry a fresh flags byte at each break.
+class Continued {
+  public:
+    void add(const Payload& p, uint32_t from = 0) {
+        if (from < p.size) segs_.push_back({p.p + from, p.size - from});
+        total_ += p.size;
+    }
+    uint64_t total() const { return total_; }
+    uint8_t byte() {
+        while (seg_ < segs_.size() && off_ == segs_[seg_].size)
+            next();
+        if (seg_ >= segs_.size()) damaged(QStringLiteral("string data cut short"));
+        return uint8_t(segs_[seg_].p[off_++]);
+    }
+    uint16_t u16() {
+        const uint16_t a = byte();
+        return uint16_t(a | byte() << 8);
+    }
+    uint32_t u32() {
+        const uint32_t a = u16();
+        return a | uint32_t(u16()) << 16;
+    }
+    void skip(uint64_t n) {
+        while (n > 0) {
+            if (seg_ >= segs_.size()) damaged(QStringLiteral("string data cut short"));
+            const uint64_t here = std::min<uint64_t>(n, segs_[seg_].size - off_);
+            off_ += uint32_t(here);
+            n -= here;
+            if (off_ == segs_[seg_].size) next();
+        }
+    }
+    void chars(uint32_t count, bool high, std::u16string& out) {
+        while (count > 0) {
+            if (seg_ >= segs_.size()) damaged(QStringLiteral("string data cut short"));
+            if (off_ == segs_[seg_].size) {
+                next();
+                high = byte() & 1;
+                continue;
+            }
+            const Payload& s = segs_[seg_];
+            const uint32_t width = high ? 2 : 1;
+            const uint32_t n = std::min(count, (s.size - off_) / width);
+            if (n == 0) damaged(QStringLiteral("character split between records"));
+            const char* p = s.p + off_;
+            if (high)
+                for (uint32_t i = 0; i < n; ++i)
+                    out.push_back(char16_t(le16(p + 2 * i)));
+            else
+                for (uint32_t i = 0; i < n; ++i)
+                    out.push_back(char16_t(uint8_t(p[i])));
+            off_ += n * width;
+            count -= n;
+        }
+    }
+
+  private:
+    void next() {
+        ++seg_;
+        off_ = 0;
+    }
+    std::vector<Payload> segs_;
+    size_t seg_ = 0;
+    uint32_t off_ = 0;
+    uint64_t total_ = 0;
+};
+
+// A string with a 1-byte (short) or 2-byte length and a flags byte, inside one record.
+QString unicodeString(const Payload& p, uint32_t off, bool shortLength, uint32_t* end = nullptr) {
+    const uint32_t cch = shortLength ? p.u8(off) : p.u16(off);
+    off += shortLength ? 1 : 2;
+    const uint8_t flags = p.u8(off++);
+    uint32_t runs = 0, ext = 0;
+    if (flags & 0x08) {
+        runs = p.u16(off);
+        off += 2;
+    }
+    if (flags & 0x04) {
+        ext = p.u32(off);
+        off += 4;
+    }
+    QString s;
+    if (flags & 0x01) {
+        p.need(off, cch * 2);
+        s.resize(cch);
+        for (uint32_t i = 0; i < cch; ++i)
+            s[i] = QChar(le16(p.p + off + 2 * i));
+        off += cch * 2;
+    } else {
+        p.need(off, cch);
+        s = QString::fromLatin1(p.p + off, cch);
+        off += cch;
+    }
+    if (end) *end = off + runs * 4 + ext;
+    return s;
+}
+
+double rkValue(uint32_t rk) {
+    double d;
+    if (rk & 0x02) {
+        d = double(int32_t(rk) >> 2);
+    } else {
+        const uint64_t bits = uint64_t(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&d, &bits, 8);
+    }
+    return (rk & 0x01) ? d / 100 : d;
+}
+
+QString errorText(uint8_t code) {
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    case 0x2A:
+        return QStringLiteral("#N/A");
+    case 0x2B:
+        return QStringLiteral("#GETTING_DATA");
+    default:
+        return QStringLiteral("#N/A");
+    }
+}
+
+enum CellKind : uint8_t { kNumberCell, kSstCell, kTextCell, kBoolCell, kErrorCell };
+
+struct StoredCell {
+    uint32_t key; // row << 8 | column, both from 0
+    uint16_t xf;
+    uint8_t kind;
+    uint8_t small; // boolean or error code
+    union {
+        double number;
+        uint32_t index; // into the shared strings or the sheet's own texts
+    };
+};
+static_assert(sizeof(StoredCell) == 16);
+
+} // namespace
+
+struct WorkbookData {
+    struct SheetInfo {
+        QString name;
+        uint32_t offset;
+    };
+    DisplayLocale locale;
+    QByteArray stream;
+    bool closed = false;
+    bool dates1904 = false;
+    std::u16string sst;
+    std::vector<uint32_t> sstStart; // one more than the strings
+    std::vector<uint16_t> xfFormat;
+    QHash<int, QString> formatCodes;
+    QString fontName = QStringLiteral("Arial");
+    double fontPoints = 10;
+    int digitWidth = 7;
+    std::vector<SheetInfo> sheets;
+    std::unordered_map<int, NumberFormat> compiled;
+    std::vector<const NumberFormat*> xfCache;
+
+    uint32_t sstCount() const { return uint32_t(sstStart.size()) - 1; }
+    QString sstText(uint32_t i) const {
+        return QString(reinterpret_cast<const QChar*>(sst.data() + sstStart[i]),
+                       sstStart[i + 1] - sstStart[i]);
+    }
+    const NumberFormat& formatOfXf(uint16_t xf) {
+        if (xf < xfCache.size() && xfCache[xf]) return *xfCache[xf];
+        const int ifmt = xf < xfFormat.size() ? xfFormat[xf] : 0;
+        auto it = compiled.find(ifmt);
+        if (it == compiled.end()) {
+            const auto code = formatCodes.constFind(ifmt);
+            it = compiled
+                     .emplace(ifmt, NumberFormat(code != formatCodes.cend()
+                                                     ? *code
+                                                     : NumberFormat::builtInCode(ifmt, locale)))
+                     .first;
+        }
+        if (xf < xfCache.size()) xfCache[xf] = &it->second;
+        return it->second;
+    }
+    void checkOpen() const {
+        if (closed)
+            throw WorkbookError(WorkbookError::Kind::Closed, QStringLiteral("The workbook is closed"));
+    }
+};
+
+struct WorksheetData {
+    std::vector<StoredCell> cells;
+    std::vector<QString> texts;
+    std::array<uint16_t, 256> pixels{};
+    const StoredCell* find(uint32_t key) const {
+        auto it = std::lower_bound(cells.begin(), cells.end(), key,
+                                   [](const StoredCell& c, uint32_t k) { return c.key < k; });
+        return it != cells.end() && it->key == key ? &*it : nullptr;
+    }
+};
+
+WorkbookError::WorkbookError(Kind kind, const QString& message)
+    : std::runtime_error(message.toStdString()), kind_(kind), message_(message) {}
+
+namespace {
+
+void readSst(WorkbookData& book, const RecordHeader& first, Records& records) {
+    Continued data;
+    data.add(first.data);
+    RecordHeader r;
+    while (records.peekType() == kContinue && records.next(r))
+        data.add(r.data);
+    data.u32(); // references to the strings, not needed
+    const uint32_t unique = data.u32();
+    // The count is not trusted for memory: every string takes at least three bytes.
+    book.sstStart.reserve(std::min<uint64_t>(unique, data.total() / 3) + 1);
+    book.sst.reserve(size_t(std::min<uint64_t>(data.total(), 1u << 26)));
+    book.sstStart.push_back(0);
+    for (uint32_t i = 0; i < unique; ++i) {
+        const uint32_t cch = data.u16();
+        const uint8_t flags = data.byte();
+        const uint32_t runs = (flags & 0x08) ? data.u16() : 0;
+        const uint32_t ext = (flags & 0x04) ? data.u32() : 0;
+        data.chars(cch, flags & 0x01, book.sst);
+        data.skip(uint64_t(runs) * 4 + ext);
+        book.sstStart.push_back(uint32_t(book.sst.size()));
+    }
+}
+
+bool isOldBiff(const QByteArray& d) {
+    if (d.size() < 4) return false;
+    const uint16_t type = le16(d.constData());
+    return type == 0x0009 || type == 0x0209 || type == 0x0409 || type == 0x0809;
+}
+
+// The kind of substream at offset: the BOF's type (0x10 worksheet, 0x20 chart, 0x40 macro sheet),
+// 0x11 for a dialog sheet.
+int substreamKind(const QByteArray& stream, uint32_t offset) {
+    if (offset >= uint32_t(stream.size())) damaged(QStringLiteral("sheet offset beyond the stream"));
+    Records rs(stream, offset);
+    RecordHeader r;
+    if (!rs.next(r) || r.type != kBof) damaged(QStringLiteral("sheet does not start with BOF"));
+    const int kind = r.data.u16(2);
+    if (kind != 0x10) return kind;
+    for (int i = 0; i < 64 && rs.next(r); ++i) {
+        if (r.type == kWsBool) return (r.data.u16(0) & 0x0010) ? 0x11 : kind;
+        if (r.type == kDimensions || r.type == kEof || r.type == kBof) break;
+    }
+    return kind;
+}
+
+void readGlobals(WorkbookData& book) {
+    Records records(book.stream, 0);
+    RecordHeader r;
+    if (!records.next(r) || r.type != kBof) damaged(QStringLiteral("no BOF at the start"));
+    const uint16_t version = r.data.u16(0);
+    if (version < 0x0600)
+        throw WorkbookError(
+            WorkbookError::Kind::OlderFormat,
+            QStringLiteral("An Excel 5.0/95 workbook (BIFF5); only Excel 97 and later are read"));
+    if (r.data.u16(2) != 0x0005) damaged(QStringLiteral("the workbook globals are missing"));
+    std::vector<std::pair<WorkbookData::SheetInfo, int>> sheets;
+    bool firstFont = true;
+    bool ended = false;
+    while (records.next(r)) {
+        const Payload& p = r.data;
+        switch (r.type) {
+        case kEof:
+            ended = true;
+            break;
+        case kFilePass:
+            throw WorkbookError(WorkbookError::Kind::Encrypted,
+                                QStringLiteral("The workbook is protected by a password"));
+        case kBoundSheet: {
+            WorkbookData::SheetInfo info{unicodeString(p, 6, true), p.u32(0)};
+            sheets.push_back({info, p.u8(5)});
+            break;
+        }
+        case kSst:
+            if (book.sstStart.empty()) readSst(book, r, records);
+            break;
+        case kFormat:
+            book.formatCodes.insert(p.u16(0), unicodeString(p, 2, false));
+            break;
+        case kXf:
+            book.xfFormat.push_back(p.u16(2));
+            break;
+        case kFont:
+            if (firstFont) {
+                firstFont = false;
+                book.fontPoints = p.u16(0) / 20.0;
+                book.fontName = unicodeString(p, 14, true);
+            }
+            break;
+        case kDateMode:
+            book.dates1904 = p.u16(0) == 1;
+            break;
+        default:
+            break;
+        }
+        if (ended) break;
+    }
+    if (!ended) damaged(QStringLiteral("the workbook globals are cut short"));
+    if (book.sstStart.empty()) book.sstStart.push_back(0);
+    book.xfCache.assign(book.xfFormat.size(), nullptr);
+    book.digitWidth = column_width::maxDigitWidth(book.fontName, book.fontPoints);
+    for (auto& [info, type] : sheets)
+        if (type == 0 && substreamKind(book.stream, info.offset) == 0x10) book.sheets.push_back(info);
+}
+
+std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offset) {
+    auto sheet = std::make_unique<WorksheetData>();
+    Records records(book.stream, offset);
+    RecordHeader r;
+    records.next(r); // the BOF, checked at opening
+    int depth = 1;
+    int defaultDigits = 8;
+    int standardUnits = -1;
+    struct ColInfo {
+        int first, last, units;
+        bool hidden;
+    };
+    std::vector<ColInfo> colInfos;
+    int pendingString = -1; // the formula whose text the next STRING record holds
+    const uint32_t sstCount = book.sstCount();
+    auto add = [&](uint16_t row, uint16_t col, uint16_t xf, uint8_t kind) -> StoredCell* {
+        if (col > 255) return nullptr;
+        StoredCell c;
+        c.key = uint32_t(row) << 8 | col;
+        c.xf = xf;
+        c.kind = kind;
+        c.small = 0;
+        c.number = 0;
+        sheet->cells.push_back(c);
+        return &sheet->cells.back();
+    };
+    while (true) {
+        if (!records.next(r)) damaged(QStringLiteral("worksheet cut short"));
+        if (r.type == kBof) {
+            ++depth;
+            continue;
+        }
+        if (r.type == kEof) {
+            if (--depth == 0) break;
+            continue;
+        }
+        if (depth > 1) continue; // an embedded chart
+        const Payload& p = r.data;
+        switch (r.type) {
+        case kLabelSst: {
+            const uint32_t i = p.u32(6);
+            if (i >= sstCount) damaged(QStringLiteral("shared string %1 of %2 missing").arg(i).arg(sstCount));
+            if (StoredCell* c = add(p.u16(0), p.u16(2), p.u16(4), kSstCell)) c->index = i;
+            pendingString = -1;
+            break;
+        }
+        case kLabel:
+        case kRString: {
+            const QString s = unicodeString(p, 6, false);
+            if (StoredCell* c = add(p.u16(0), p.u16(2), p.u16(4), kTextCell)) {
+                c->index = uint32_t(sheet->texts.size());
+                sheet->texts.push_back(s);
+            }
+            pendingString = -1;
+            break;
+        }
+        case kNumber:
+            if (StoredCell* c = add(p.u16(0), p.u16(2), p.u16(4), kNumberCell)) c->number = p.f64(6);
+            pendingString = -1;
+            break;
+        case kRk:
+            if (StoredCell* c = add(p.u16(0), p.u16(2), p.u16(4), kNumberCell)) c->number = rkValue(p.u32(6));
+            pendingString = -1;
+            break;
+        case kMulRk: {
+            const uint16_t row = p.u16(0), first = p.u16(2);
+            const uint32_t n = p.size >= 6 ? (p.size - 6) / 6 : 0;
+            for (uint32_t i = 0; i < n; ++i)
+                if (StoredCell* c = add(row, uint16_t(first + i), p.u16(4 + 6 * i), kNumberCell))
+                    c->number = rkValue(p.u32(6 + 6 * i));
+            pendingString = -1;
+            break;
+        }
+        case kFormula: {
+            const uint16_t row = p.u16(0), col = p.u16(2), xf = p.u16(4);
+            pendingString = -1;
+            if (p.u16(12) != 0xFFFF) {
+                if (StoredCell* c = add(row, col, xf, kNumberCell)) c->number = p.f64(6);
+                break;
+            }
+            switch (p.u8(6)) {
+            case 0: // the text follows in a STRING record
+            case 3: // an empty text
+                if (StoredCell* c = add(row, col, xf, kTextCell)) {
+                    c->index = uint32_t(sheet->texts.size());
+                    sheet->texts.emplace_back();
+                    if (p.u8(6) == 0) pendingString = int(c->index);
+                }
+                break;
+            case 1:
+                if (StoredCell* c = add(row, col, xf, kBoolCell)) c->small = p.u8(8) ? 1 : 0;
+                break;
+            case 2:
+                if (StoredCell* c = add(row, col, xf, kErrorCell)) c->small = p.u8(8);
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        case kString: {
+            Continued data;
+            data.add(p);
+            RecordHeader more;
+            while (records.peekType() == kContinue && records.next(more))
+                data.add(more.data);
+            if (pendingString >= 0) {
+                const uint32_t cch = data.u16();
+                const uint8_t flags = data.byte();
+                std::u16string s;
+                s.reserve(std::min<uint64_t>(cch, data.total()));
+                data.chars(cch, flags & 0x01, s);
+                sheet->texts[pendingString] =
+                    QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size()));
+                pendingString = -1;
+            }
+            break;
+        }
+        case kBoolErr:
+            if (StoredCell* c = add(p.u16(0), p.u16(2), p.u16(4), p.u8(7) ? kErrorCell : kBoolCell))
+                c->small = p.u8(6);
+            pendingString = -1;
+            break;
+        case kColInfo:
+            colInfos.push_back({p.u16(0), p.u16(2), p.u16(4), (p.u16(8) & 0x0001) != 0});
+            break;
+        case kDefColWidth:
+            defaultDigits = p.u16(0);
+            break;
+        case kStandardWidth:
+            standardUnits = p.u16(0);
+            break;
+        default:
+            break;
+        }
+    }
+
+    auto& cells = sheet->cells;
+    auto less = [](const StoredCell& a, const StoredCell& b) { return a.key < b.key; };
+    if (!std::is_sorted(cells.begin(), cells.end(), less)) std::stable_sort(cells.begin(), cells.end(), less);
+    // A cell written twice keeps its last value.
+    size_t out = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (out > 0 && cells[out - 1].key == cells[i].key)
+            cells[out - 1] = cells[i];
+        else
+            cells[out++] = cells[i];
+    }
+    cells.resize(out);
+    cells.shrink_to_fit();
+
+    const int dw = book.digitWidth;
+    const int fallback = standardUnits >= 0 ? column_width::pixelsFromUnits(standardUnits, dw)
+                                            : column_width::pixelsFromDefault(defaultDigits, dw);
+    sheet->pixels.fill(uint16_t(std::min(fallback, 65535)));
+    for (const ColInfo& ci : colInfos) {
+        const int px = ci.hidden ? 0 : column_width::pixelsFromUnits(ci.units, dw);
+        for (int c = ci.first; c <= std::min(ci.last, 255); ++c)
+            sheet->pixels[c] = uint16_t(std::min(px, 65535));
+    }
+    return sheet;
+}
+
+} // namespace
+
+// ---- Workbook
+
+Workbook::Workbook() : data_(std::make_unique<WorkbookData>()) {}
+Workbook::~Workbook() = default;
+
+std::unique_ptr<Workbook> Workbook::Open(const QString& fileName, const DisplayLocale& locale) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw WorkbookError(WorkbookError::Kind::CannotOpen,
+                            QStringLiteral("Cannot open %1: %2").arg(fileName, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    return fromData(bytes, locale);
+}
+
+std::unique_ptr<Workbook> Workbook::fromData(const QByteArray& bytes, const DisplayLocale& locale) {
+    std::unique_ptr<Workbook> book(new Workbook);
+    book->data_->locale = locale;
+    book->load(bytes);
+    return book;
+}
+
+void Workbook::load(const QByteArray& bytes) {
+    if (!CompoundFile::hasSignature(bytes)) {
+        if (isOldBiff(bytes))
+            throw WorkbookError(
+                WorkbookError::Kind::OlderFormat,
+                QStringLiteral("An Excel 2.x to 4.0 worksheet; only Excel 97 and later are read"));
+        if (bytes.startsWith("PK\x03\x04"))
+            throw WorkbookError(WorkbookError::Kind::NotCompoundFile,
+                                QStringLiteral("Not an .xls file: an Office Open XML (.xlsx) workbook"));
+        throw WorkbookError(WorkbookError::Kind::NotCompoundFile, QStringLiteral("Not an .xls file"));
+    }
+    {
+        const CompoundFile file(bytes);
+        if (auto s = file.stream(QStringLiteral("Workbook"))) {
+            data_->stream = std::move(*s);
+        } else if (file.stream(QStringLiteral("Book"))) {
+            throw WorkbookError(WorkbookError::Kind::OlderFormat,
+                                QStringLiteral("An Excel 5.0/95 workbook; only Excel 97 and later are read"));
+        } else if (file.streamNames().contains(QStringLiteral("EncryptedPackage"), Qt::CaseInsensitive)) {
+            throw WorkbookError(WorkbookError::Kind::Encrypted,
+                                QStringLiteral("The workbook is protected by a password"));
+        } else {
+            throw WorkbookError(WorkbookError::Kind::NoWorkbookStream,
+                                QStringLiteral("The file holds no Excel workbook"));
+        }
+    }
+    readGlobals(*data_);
+    for (int i = 0; i < int(data_->sheets.size()); ++i)
+        sheets_.push_back(std::unique_ptr<Worksheet>(new Worksheet(data_.get(), i)));
+}
+
+void Workbook::Close() {
+    data_->closed = true;
+    data_->stream = QByteArray();
+    data_->sst = std::u16string();
+    data_->sstStart = {0};
+    for (auto& s : sheets_)
+        s->data_.reset();
+}
+
+Workbook::WorksheetList Workbook::Worksheets() const {
+    data_->checkOpen();
+    return {int(sheets_.size())};
+}
+
+Worksheet& Workbook::Worksheets(int index) const {
+    data_->checkOpen();
+    if (index < 1 || index > int(sheets_.size()))
+        throw WorkbookError(WorkbookError::Kind::NoSuchWorksheet,
+                            QStringLiteral("No worksheet %1").arg(index));
+    return *sheets_[index - 1];
+}
+
+Worksheet& Workbook::Worksheets(const QString& name) const {
+    data_->checkOpen();
+    for (const auto& s : sheets_)
+        if (data_->sheets[s->index_].name.compare(name, Qt::CaseInsensitive) == 0) return *s;
+    throw WorkbookError(WorkbookError::Kind::NoSuchWorksheet,
+                        QStringLiteral("No worksheet named %1").arg(name));
+}
+
+// ---- Worksheet
+
+Worksheet::Worksheet(WorkbookData* book, int index) : book_(book), index_(index) {}
+Worksheet::~Worksheet() = default;
+
+QString Worksheet::Name() const {
+    book_->checkOpen();
+    return book_->sheets[index_].name;
+}
+
+const WorksheetData& Worksheet::data() const {
+    book_->checkOpen();
+    if (!data_) data_ = readSheet(*book_, book_->sheets[index_].offset);
+    return *data_;
+}
+
+void Worksheet::checkCell(int row, int column) const {
+    if (row < 1 || row > 65536 || column < 1 || column > 256)
+        throw WorkbookError(WorkbookError::Kind::BadReference,
+                            QStringLiteral("No cell at row %1, column %2").arg(row).arg(column));
+}
+
+Worksheet::Cell Worksheet::Cells(int row, int column) const {
+    checkCell(row, column);
+    return Cell(this, row, column);
+}
+
+QString Worksheet::text(int row, int column) const {
+    checkCell(row, column);
+    const WorksheetData& d = data();
+    const StoredCell* c = d.find(uint32_t(row - 1) << 8 | uint32_t(column - 1));
+    if (!c) return {};
+    switch (c->kind) {
+    case kNumberCell: {
+        const int px = d.pixels[column - 1];
+        const int hashes = std::max(1, (px - 5) / std::max(1, book_->digitWidth));
+        return book_->formatOfXf(c->xf).format(c->number, book_->locale, book_->dates1904, hashes);
+    }
+    case kSstCell:
+        return book_->formatOfXf(c->xf).formatText(book_->sstText(c->index));
+    case kTextCell:
+        return book_->formatOfXf(c->xf).formatText(d.texts[c->index]);
+    case kBoolCell:
+        return c->small ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+        return errorText(c->small);
+    }
+}
+
+double Worksheet::columnWidth(int column) const {
+    checkCell(1, column);
+    return data().pixels[column - 1] * 0.75;
+}
+
+void Worksheet::forEachCell(const std::function<void(int row, int column)>& visit) const {
+    const WorksheetData& d = data();
+    for (const StoredCell& c : d.cells)
+        visit(int(c.key >> 8) + 1, int(c.key & 0xFF) + 1);
+}
+
+QString columnLetters(int column) {
+    QString s;
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        s.prepend(QChar(u'A' + (n - 1) % 26));
+    return s;
+}
