@@ -763,6 +763,7 @@ QString NumberFormat::formatFraction(const Section& s, double value, bool negati
         denPlaces = int(denEnd - slash - 1);
     }
 
+    if (value >= 1e15) return (negative ? QStringLiteral("-") : QString()) + generalAbs(value, locale);
     double whole = 0, part = value;
     if (intPlaces > 0) {
         whole = std::floor(value);

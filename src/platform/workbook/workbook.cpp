@@ -361,6 +361,25 @@ int substreamKind(const QByteArray& stream, uint32_t offset) {
     return kind;
 }
 
+// Charts and the like are not read, but one cut short still means a damaged file.
+void skipSubstream(const QByteArray& stream, uint32_t offset) {
+    if (offset >= uint32_t(stream.size()))
+        damaged(QStringLiteral("sheet offset beyond the stream"));
+    Records rs(stream, offset);
+    RecordHeader r;
+    int depth = 0;
+    do {
+        if (!rs.next(r))
+            damaged(QStringLiteral("sheet cut short"));
+        if (r.type == kBof)
+            ++depth;
+        else if (r.type == kEof)
+            --depth;
+        else if (depth == 0)
+            damaged(QStringLiteral("sheet does not start with BOF"));
+    } while (depth > 0);
+}
+
 void readGlobals(WorkbookData& book) {
     Records records(book.stream, 0);
     RecordHeader r;
@@ -416,8 +435,12 @@ void readGlobals(WorkbookData& book) {
     if (book.sstStart.empty()) book.sstStart.push_back(0);
     book.xfCache.assign(book.xfFormat.size(), nullptr);
     book.digitWidth = column_width::maxDigitWidth(book.fontName, book.fontPoints);
-    for (auto& [info, type] : sheets)
-        if (type == 0 && substreamKind(book.stream, info.offset) == 0x10) book.sheets.push_back(info);
+    for (auto& [info, type] : sheets) {
+        if (type == 0 && substreamKind(book.stream, info.offset) == 0x10)
+            book.sheets.push_back(info);
+        else
+            skipSubstream(book.stream, info.offset);
+    }
 }
 
 std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offset) {

@@ -1,0 +1,337 @@
+// The workbook reader on files made by xlwt (and patched where xlwt cannot write a record).
+#include "platform/compound_file_builder.h"
+#include "platform/workbook/compound_file.h"
+#include "platform/workbook/workbook.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QString fixture(const QString& name) {
+    return QStringLiteral(VELONTRA_TESTDATA_DIR "/fixtures/xls/") + name;
+}
+
+QByteArray fixtureBytes(const QString& name) {
+    QFile f(fixture(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Everything the reader shows of a workbook, as one text.
+QString dump(const Workbook& book) {
+    QString out;
+    for (int i = 1; i <= book.Worksheets().Count(); ++i) {
+        const Worksheet& s = book.Worksheets(i);
+        out += s.Name() + u'\n';
+        s.forEachCell(
+            [&](int r, int c) { out += QStringLiteral("%1 %2 %3\n").arg(r).arg(c).arg(s.text(r, c)); });
+        for (int c = 1; c <= 256; ++c)
+            out += QString::number(s.columnWidth(c)) + u' ';
+    }
+    return out;
+}
+
+// The records of a workbook stream up to the end of its last sheet, without the container's padding.
+QByteArray unpadded(QByteArray stream) {
+    qsizetype pos = 0, end = 0;
+    while (pos + 4 <= stream.size()) {
+        const int type = uint8_t(stream[pos]) | uint8_t(stream[pos + 1]) << 8;
+        const int len = uint8_t(stream[pos + 2]) | uint8_t(stream[pos + 3]) << 8;
+        if (type == 0 && len == 0) break;
+        pos += 4 + len;
+        if (type == 0x000A) end = pos;
+    }
+    return stream.left(end);
+}
+
+WorkbookError::Kind errorOf(const QByteArray& bytes) {
+    try {
+        auto book = Workbook::fromData(bytes, DisplayLocale::english());
+        dump(*book);
+    } catch (const WorkbookError& e) {
+        return e.kind();
+    }
+    return WorkbookError::Kind::Closed; // stands for "no error"
+}
+
+DisplayLocale turkish() {
+    DisplayLocale l = DisplayLocale::fromLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    l.shortDate = QStringLiteral("dd.mm.yyyy");
+    return l;
+}
+
+} // namespace
+
+class WorkbookTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void worksheetsInWorkbookOrder() {
+        auto book = Workbook::Open(fixture(QStringLiteral("basic.xls")), DisplayLocale::english());
+        QCOMPARE(book->Worksheets().Count(), 4);
+        QStringList names;
+        for (int i = 1; i <= 4; ++i)
+            names << book->Worksheets(i).Name();
+        QCOMPARE(names, (QStringList{"Kişiler", "Sayfa2", "Boş", "Metinler"}));
+        QCOMPARE(&book->Worksheets(QStringLiteral("sayfa2")), &book->Worksheets(2));
+        QCOMPARE(&book->Worksheets(QStringLiteral("Boş")), &book->Worksheets(3));
+    }
+
+    void chartSheetsAreNotWorksheets() {
+        auto book = Workbook::Open(fixture(QStringLiteral("records.xls")), DisplayLocale::english());
+        QCOMPARE(book->Worksheets().Count(), 2);
+        QCOMPARE(book->Worksheets(2).Name(), QStringLiteral("Formüller"));
+        QVERIFY_THROWS_EXCEPTION(WorkbookError, book->Worksheets(QStringLiteral("Grafik")));
+    }
+
+    void cellTexts_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        const QString basic = QStringLiteral("basic.xls"), records = QStringLiteral("records.xls");
+        const QString people = QStringLiteral("Kişiler");
+        QTest::newRow("Turkish text") << basic << people << 1 << 1 << "Şükrü Öztürk";
+        QTest::newRow("dotted capital I") << basic << people << 2 << 1 << "İğdır";
+        QTest::newRow("all Turkish letters") << basic << people << 3 << 1 << "çğıöşü ÇĞIÖŞÜ";
+        QTest::newRow("spaces kept") << basic << people << 4 << 1 << "  Ayşe  ";
+        QTest::newRow("10-digit number") << basic << people << 1 << 2 << "5321234567";
+        QTest::newRow("11-digit number") << basic << people << 2 << 2 << "90532123456";
+        QTest::newRow("12-digit number") << basic << people << 3 << 2 << "9.05321E+11";
+        QTest::newRow("stored as a double") << basic << people << 4 << 2 << "5551234567";
+        QTest::newRow("small integer") << basic << people << 1 << 3 << "42";
+        QTest::newRow("negative integer") << basic << people << 2 << 3 << "-7";
+        QTest::newRow("decimal in General") << basic << people << 3 << 3 << "3.141592654";
+        QTest::newRow("binary noise") << basic << people << 4 << 3 << "0.3";
+        QTest::newRow("#,##0.00") << basic << people << 5 << 3 << "1,234.50";
+        QTest::newRow("#,##0.00 negative") << basic << people << 6 << 3 << "-1,234,567.89";
+        QTest::newRow("percent") << basic << people << 7 << 3 << "25%";
+        QTest::newRow("percent decimals") << basic << people << 8 << 3 << "12.50%";
+        QTest::newRow("date") << basic << people << 9 << 3 << "29.02.2024";
+        QTest::newRow("time") << basic << people << 10 << 3 << "13:45:30";
+        QTest::newRow("date and time") << basic << people << 11 << 3 << "12/31/2023 8:05";
+        QTest::newRow("literal text") << basic << people << 12 << 3 << "Tel: 532 123 45 67";
+        QTest::newRow("unit") << basic << people << 13 << 3 << "12 adet";
+        QTest::newRow("boolean") << basic << people << 14 << 3 << "TRUE";
+        QTest::newRow("error") << basic << people << 15 << 3 << "#DIV/0!";
+        QTest::newRow("tiny") << basic << people << 16 << 3 << "1.5E-07";
+        QTest::newRow("15 digits") << basic << people << 17 << 3 << "1.23457E+14";
+        QTest::newRow("names of month and day") << basic << people << 18 << 3 << "15 January 2024 Monday";
+        QTest::newRow("formatted blank") << basic << people << 1 << 4 << "";
+        QTest::newRow("blank run") << basic << people << 2 << 5 << "";
+        QTest::newRow("empty text") << basic << people << 3 << 4 << "";
+        QTest::newRow("spaces only") << basic << people << 4 << 4 << "   ";
+        QTest::newRow("never written") << basic << people << 100 << 100 << "";
+        QTest::newRow("A1") << basic << "Sayfa2" << 1 << 1 << "A1";
+        QTest::newRow("IV1") << basic << "Sayfa2" << 1 << 256 << "IV1";
+        QTest::newRow("A65536") << basic << "Sayfa2" << 65536 << 1 << "A65536";
+        QTest::newRow("IV65536") << basic << "Sayfa2" << 65536 << 256 << "65536";
+        QTest::newRow("empty sheet") << basic << "Boş" << 1 << 1 << "";
+        QTest::newRow("rich text") << basic << "Metinler" << 3 << 2 << "Kalın ve düz";
+        QTest::newRow("last of many strings") << basic << "Metinler" << 400 << 1 << "Satır 399: ğüşiöç";
+        QTest::newRow("formula text") << records << "Formüller" << 2 << 1 << "Önbellekteki metin";
+        QTest::newRow("formula number") << records << "Formüller" << 3 << 1 << "2.5";
+        QTest::newRow("formula boolean") << records << "Formüller" << 4 << 1 << "TRUE";
+        QTest::newRow("formula error") << records << "Formüller" << 5 << 1 << "#DIV/0!";
+        QTest::newRow("formula empty text") << records << "Formüller" << 6 << 1 << "";
+        QTest::newRow("formula #N/A") << records << "Formüller" << 7 << 1 << "#N/A";
+        QTest::newRow("LABEL") << records << "Formüller" << 8 << 1 << "LABEL kaydı";
+        QTest::newRow("RSTRING") << records << "Formüller" << 9 << 1 << "Zengin metin";
+        QTest::newRow("BOOLERR error") << records << "Formüller" << 10 << 1 << "#REF!";
+        QTest::newRow("BOOLERR false") << records << "Formüller" << 11 << 1 << "FALSE";
+        QTest::newRow("hidden column") << records << "Formüller" << 1 << 4 << "gizli";
+        QTest::newRow("1904 date") << "dates1904.xls"
+                                   << "1904" << 1 << 1 << "2024-02-29";
+        QTest::newRow("1904 day zero") << "dates1904.xls"
+                                       << "1904" << 2 << 1 << "1904-01-01";
+    }
+    void cellTexts() {
+        QFETCH(QString, file);
+        QFETCH(QString, sheet);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        auto book = Workbook::Open(fixture(file), DisplayLocale::english());
+        QCOMPARE(book->Worksheets(sheet).Cells(row, column).Text(), text);
+    }
+
+    void stringsAcrossContinueRecords() {
+        auto book = Workbook::Open(fixture(QStringLiteral("basic.xls")), DisplayLocale::english());
+        const Worksheet& s = book->Worksheets(QStringLiteral("Metinler"));
+        QCOMPARE(s.Cells(1, 2).Text(), QString(9000, u'x'));
+        QCOMPARE(s.Cells(2, 2).Text(), QString(6000, u'ş'));
+        for (int r = 1; r <= 400; ++r)
+            QCOMPARE(s.Cells(r, 1).Text(), QStringLiteral("Satır %1: ğüşiöç").arg(r - 1));
+    }
+
+    void numbersInTheUsersLocale() {
+        auto book = Workbook::Open(fixture(QStringLiteral("basic.xls")), turkish());
+        const Worksheet& s = book->Worksheets(1);
+        QCOMPARE(s.Cells(3, 3).Text(), QStringLiteral("3,141592654"));
+        QCOMPARE(s.Cells(5, 3).Text(), QStringLiteral("1.234,50"));
+        QCOMPARE(s.Cells(3, 2).Text(), QStringLiteral("9,05321E+11"));
+        QCOMPARE(s.Cells(18, 3).Text(), QStringLiteral("15 Ocak 2024 Pazartesi"));
+    }
+
+    void widths_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<double>("points");
+        // Arial 10 has 7-pixel digits; points are 3/4 of a pixel at 96 dpi.
+        QTest::newRow("set to 20 digits") << "basic.xls" << 1 << 1 << 105.0;
+        QTest::newRow("default") << "basic.xls" << 1 << 2 << 48.0;
+        QTest::newRow("set to 3000/256") << "basic.xls" << 1 << 3 << 61.5;
+        QTest::newRow("column IV") << "basic.xls" << 2 << 256 << 48.0;
+        QTest::newRow("standard width") << "records.xls" << 2 << 1 << 63.0;
+        QTest::newRow("hidden") << "records.xls" << 2 << 4 << 0.0;
+    }
+    void widths() {
+        QFETCH(QString, file);
+        QFETCH(int, sheet);
+        QFETCH(int, column);
+        QFETCH(double, points);
+        auto book = Workbook::Open(fixture(file), DisplayLocale::english());
+        const Worksheet& s = book->Worksheets(sheet);
+        QCOMPARE(s.Cells(1, column).Width(), points);
+        QCOMPARE(s.Cells(65536, column).Width(), points);
+    }
+
+    void extentAndReferences() {
+        auto book = Workbook::Open(fixture(QStringLiteral("basic.xls")), DisplayLocale::english());
+        const Worksheet& s = book->Worksheets(1);
+        QCOMPARE(s.Rows().Count(), 65536);
+        QCOMPARE(s.Columns().Count(), 256);
+        for (auto [r, c] : {std::pair{0, 1}, {1, 0}, {65537, 1}, {1, 257}}) {
+            try {
+                s.Cells(r, c);
+                QFAIL("no error");
+            } catch (const WorkbookError& e) {
+                QCOMPARE(e.kind(), WorkbookError::Kind::BadReference);
+            }
+        }
+        try {
+            book->Worksheets(5);
+            QFAIL("no error");
+        } catch (const WorkbookError& e) {
+            QCOMPARE(e.kind(), WorkbookError::Kind::NoSuchWorksheet);
+        }
+    }
+
+    void closeReleasesTheWorkbook() {
+        auto book = Workbook::Open(fixture(QStringLiteral("basic.xls")), DisplayLocale::english());
+        Worksheet& s = book->Worksheets(1);
+        QCOMPARE(s.Cells(1, 1).Text(), QStringLiteral("Şükrü Öztürk"));
+        book->Close();
+        try {
+            s.Cells(1, 1).Text();
+            QFAIL("no error");
+        } catch (const WorkbookError& e) {
+            QCOMPARE(e.kind(), WorkbookError::Kind::Closed);
+        }
+        QVERIFY_THROWS_EXCEPTION(WorkbookError, book->Worksheets());
+    }
+
+    // The same workbook stream in a version 4 container and, when small, in the mini stream.
+    void otherContainers_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("mini");
+        QTest::newRow("basic in version 4") << "basic.xls" << 4 << false;
+        QTest::newRow("records in version 4") << "records.xls" << 4 << false;
+        QTest::newRow("records in the mini stream") << "records.xls" << 3 << true;
+        QTest::newRow("1904 in the mini stream of version 4") << "dates1904.xls" << 4 << true;
+    }
+    void otherContainers() {
+        QFETCH(QString, file);
+        QFETCH(int, version);
+        QFETCH(bool, mini);
+        const QByteArray original = fixtureBytes(file);
+        QByteArray stream = *CompoundFile(original).stream(QStringLiteral("Workbook"));
+        if (mini) {
+            stream = unpadded(stream);
+            QVERIFY(stream.size() < 4096);
+        }
+        const QByteArray rebuilt = cfb::build({{QStringLiteral("Workbook"), stream}}, {version, 0});
+        QCOMPARE(dump(*Workbook::fromData(rebuilt, DisplayLocale::english())),
+                 dump(*Workbook::fromData(original, DisplayLocale::english())));
+    }
+
+    void refusedFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("missing file") << "nonesuch.xls" << int(WorkbookError::Kind::CannotOpen);
+        QTest::newRow("text file") << "not_xls.xls" << int(WorkbookError::Kind::NotCompoundFile);
+        QTest::newRow("no workbook stream")
+            << "no_workbook.xls" << int(WorkbookError::Kind::NoWorkbookStream);
+        QTest::newRow("Excel 5 (Book stream)") << "biff5.xls" << int(WorkbookError::Kind::OlderFormat);
+        QTest::newRow("Excel 4 worksheet") << "biff4.xls" << int(WorkbookError::Kind::OlderFormat);
+        QTest::newRow("password") << "encrypted.xls" << int(WorkbookError::Kind::Encrypted);
+        QTest::newRow("shared-string count lies")
+            << "sst_count_lies.xls" << int(WorkbookError::Kind::Damaged);
+        QTest::newRow("sector chain loops") << "chain_loop.xls" << int(WorkbookError::Kind::Damaged);
+    }
+    void refusedFiles() {
+        QFETCH(QString, file);
+        QFETCH(int, kind);
+        try {
+            auto book = Workbook::Open(fixture(file), DisplayLocale::english());
+            dump(*book);
+            QFAIL("no error");
+        } catch (const WorkbookError& e) {
+            QCOMPARE(int(e.kind()), kind);
+            QVERIFY(!e.message().isEmpty());
+        }
+    }
+
+    void refusesEveryTruncation_data() {
+        QTest::addColumn<QString>("file");
+        for (const char* f : {"basic.xls", "records.xls", "dates1904.xls"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void refusesEveryTruncation() {
+        QFETCH(QString, file);
+        const QByteArray bytes = fixtureBytes(file);
+        QVERIFY(!bytes.isEmpty());
+        for (qsizetype len = 0; len < bytes.size(); len += len < 1100 ? 11 : 97) {
+            const auto kind = errorOf(bytes.left(len));
+            QVERIFY2(kind == (len < 8 ? WorkbookError::Kind::NotCompoundFile : WorkbookError::Kind::Damaged),
+                     qPrintable(QStringLiteral("length %1: kind %2").arg(len).arg(int(kind))));
+        }
+    }
+
+    // A sound container around a workbook stream that stops early: in the globals, a sheet or a string.
+    void refusesTruncatedWorkbookStreams() {
+        for (const char* f : {"basic.xls", "records.xls"}) {
+            const QByteArray stream = unpadded(
+                *CompoundFile(fixtureBytes(QString::fromLatin1(f))).stream(QStringLiteral("Workbook")));
+            for (qsizetype len = 0; len < stream.size(); len += 37) {
+                const QByteArray file = cfb::build({{QStringLiteral("Workbook"), stream.left(len)}});
+                const auto kind = errorOf(file);
+                QVERIFY2(kind == WorkbookError::Kind::Damaged,
+                         qPrintable(QStringLiteral("%1 cut at %2: kind %3").arg(f).arg(len).arg(int(kind))));
+            }
+        }
+    }
+
+    void columnLetters_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("letters");
+        QTest::newRow("0") << 0 << "";
+        QTest::newRow("1") << 1 << "A";
+        QTest::newRow("26") << 26 << "Z";
+        QTest::newRow("27") << 27 << "AA";
+        QTest::newRow("52") << 52 << "AZ";
+        QTest::newRow("256") << 256 << "IV";
+        QTest::newRow("702") << 702 << "ZZ";
+        QTest::newRow("703") << 703 << "AAA";
+    }
+    void columnLetters() {
+        QFETCH(int, column);
+        QFETCH(QString, letters);
+        QCOMPARE(::columnLetters(column), letters);
+    }
+};
+
+QTEST_GUILESS_MAIN(WorkbookTest)
+#include "workbook_test.moc"
