@@ -26,7 +26,7 @@ WorkbookError::Kind errorOf(const QByteArray& file) {
     try {
         CompoundFile cf(file);
         for (const QString& n : cf.streamNames())
-            cf.stream(n);
+            cf.stream(n)->readAll();
     } catch (const WorkbookError& e) {
         return e.kind();
     }
@@ -57,7 +57,7 @@ class CompoundFileTest : public QObject {
         for (const cfb::Stream& s : streams) {
             const auto got = cf.stream(s.name);
             QVERIFY2(got.has_value(), qPrintable(s.name));
-            QCOMPARE(*got, s.data);
+            QCOMPARE(got->readAll(), s.data);
         }
     }
 

@@ -247,7 +247,7 @@ class WorkbookTest : public QObject {
         QFETCH(int, version);
         QFETCH(bool, mini);
         const QByteArray original = fixtureBytes(file);
-        QByteArray stream = *CompoundFile(original).stream(QStringLiteral("Workbook"));
+        QByteArray stream = CompoundFile(original).stream(QStringLiteral("Workbook"))->readAll();
         if (mini) {
             stream = unpadded(stream);
             QVERIFY(stream.size() < 4096);
@@ -303,8 +303,9 @@ class WorkbookTest : public QObject {
     // A sound container around a workbook stream that stops early: in the globals, a sheet or a string.
     void refusesTruncatedWorkbookStreams() {
         for (const char* f : {"basic.xls", "records.xls"}) {
-            const QByteArray stream = unpadded(
-                *CompoundFile(fixtureBytes(QString::fromLatin1(f))).stream(QStringLiteral("Workbook")));
+            const QByteArray stream = unpadded(CompoundFile(fixtureBytes(QString::fromLatin1(f)))
+                                                   .stream(QStringLiteral("Workbook"))
+                                                   ->readAll());
             for (qsizetype len = 0; len < stream.size(); len += 37) {
                 const QByteArray file = cfb::build({{QStringLiteral("Workbook"), stream.left(len)}});
                 const auto kind = errorOf(file);

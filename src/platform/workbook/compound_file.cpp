@@ -3,6 +3,9 @@
 
 #include "platform/workbook/workbook.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -28,17 +31,95 @@ uint64_t u64(const char* p) {
 
 } // namespace
 
+namespace {
+
+class MemorySource : public ByteSource {
+  public:
+    explicit MemorySource(const QByteArray& b) : bytes_(b) {}
+    qint64 size() const override { return bytes_.size(); }
+    bool read(qint64 offset, char* dst, qint64 n) const override {
+        if (offset < 0 || n < 0 || offset + n > bytes_.size()) return false;
+        std::memcpy(dst, bytes_.constData() + offset, size_t(n));
+        return true;
+    }
+
+  private:
+    QByteArray bytes_;
+};
+
+class FileSource : public ByteSource {
+  public:
+    explicit FileSource(const QString& path) : file_(path) {}
+    bool open() { return file_.open(QIODevice::ReadOnly); }
+    QString error() const { return file_.errorString(); }
+    qint64 size() const override { return file_.size(); }
+    bool read(qint64 offset, char* dst, qint64 n) const override {
+        if (offset < 0 || n < 0 || offset + n > file_.size() || !file_.seek(offset)) return false;
+        return file_.read(dst, n) == n;
+    }
+
+  private:
+    mutable QFile file_;
+};
+
+} // namespace
+
+std::shared_ptr<ByteSource> ByteSource::fromBytes(const QByteArray& bytes) {
+    return std::make_shared<MemorySource>(bytes);
+}
+
+std::shared_ptr<ByteSource> ByteSource::fromFile(const QString& path) {
+    auto f = std::make_shared<FileSource>(path);
+    if (!f->open())
+        throw WorkbookError(WorkbookError::Kind::CannotOpen,
+                            QStringLiteral("Cannot open %1: %2").arg(path, f->error()));
+    return f;
+}
+
+void CompoundStream::read(qint64 pos, char* dst, qint64 n) const {
+    if (pos < 0 || n < 0 || pos + n > size_) damaged(QStringLiteral("read beyond the end of a stream"));
+    if (!source_) {
+        std::memcpy(dst, bytes_.constData() + pos, size_t(n));
+        return;
+    }
+    const qint64 ss = qint64(1) << sectorShift_;
+    while (n > 0) {
+        size_t i = size_t(pos >> sectorShift_);
+        const qint64 within = pos & (ss - 1);
+        qint64 run = std::min(n, ss - within);
+        // Sectors that follow each other in the file are read in one go.
+        while (run < n && i + 1 < sectors_.size() && sectors_[i + 1] == sectors_[i] + 1) {
+            ++i;
+            run += std::min(n - run, ss);
+        }
+        const size_t first = size_t(pos >> sectorShift_);
+        const qint64 offset = ((qint64(sectors_[first]) + 1) << sectorShift_) + within;
+        if (!source_->read(offset, dst, run)) damaged(QStringLiteral("stream beyond the end of the file"));
+        pos += run;
+        dst += run;
+        n -= run;
+    }
+}
+
+QByteArray CompoundStream::readAll() const {
+    QByteArray out(qsizetype(size_), Qt::Uninitialized);
+    read(0, out.data(), size_);
+    return out;
+}
+
 bool CompoundFile::hasSignature(const QByteArray& data) {
     static const char sig[8] = {char(0xD0), char(0xCF), char(0x11), char(0xE0),
                                 char(0xA1), char(0xB1), char(0x1A), char(0xE1)};
     return data.size() >= 8 && std::memcmp(data.constData(), sig, 8) == 0;
 }
 
-CompoundFile::CompoundFile(const QByteArray& data) : data_(data) {
-    if (!hasSignature(data_))
+CompoundFile::CompoundFile(std::shared_ptr<ByteSource> source) : source_(std::move(source)) {
+    const qint64 size = source_->size();
+    QByteArray header(512, '\0');
+    if (!source_->read(0, header.data(), std::min<qint64>(size, 512)) || !hasSignature(header.left(size)))
         throw WorkbookError(WorkbookError::Kind::NotCompoundFile, QStringLiteral("Not a compound file"));
-    if (data_.size() < 512) damaged(QStringLiteral("header truncated"));
-    const char* h = data_.constData();
+    if (size < 512) damaged(QStringLiteral("header truncated"));
+    const char* h = header.constData();
     version_ = u16(h + 0x1A);
     sectorShift_ = u16(h + 0x1E);
     if (u16(h + 0x1C) != 0xFFFE) damaged(QStringLiteral("bad byte order mark"));
@@ -47,7 +128,6 @@ CompoundFile::CompoundFile(const QByteArray& data) : data_(data) {
             QStringLiteral("unsupported version %1 with sector shift %2").arg(version_).arg(sectorShift_));
     if (u16(h + 0x20) != kMiniShift) damaged(QStringLiteral("unsupported mini sector size"));
     sectorSize_ = 1u << sectorShift_;
-    const qint64 size = data_.size();
     // Sector n starts at (n + 1) * sector size; a last sector cut short still counts, its reads are checked.
     sectorCount_ = size <= sectorSize_ ? 0 : uint32_t((size - sectorSize_ + sectorSize_ - 1) / sectorSize_);
     miniCutoff_ = u32(h + 0x38);
@@ -66,7 +146,8 @@ CompoundFile::CompoundFile(const QByteArray& data) : data_(data) {
         if (difat >= sectorCount_) damaged(QStringLiteral("DIFAT chain broken"));
         if (seen[difat]) damaged(QStringLiteral("DIFAT chain loops"));
         seen[difat] = true;
-        const char* s = sector(difat, sectorSize_);
+        const QByteArray sd = sector(difat);
+        const char* s = sd.constData();
         for (uint32_t i = 0; i < perDifat && fatSectors.size() < fatCount; ++i)
             fatSectors.push_back(u32(s + 4 * i));
         difat = u32(s + 4 * perDifat);
@@ -75,22 +156,21 @@ CompoundFile::CompoundFile(const QByteArray& data) : data_(data) {
     fat_.resize(size_t(fatCount) * perSector);
     for (uint32_t i = 0; i < fatCount; ++i) {
         if (fatSectors[i] >= sectorCount_) damaged(QStringLiteral("FAT sector outside the file"));
-        const char* s = sector(fatSectors[i], sectorSize_);
+        const QByteArray sd = sector(fatSectors[i]);
         for (uint32_t j = 0; j < perSector; ++j)
-            fat_[size_t(i) * perSector + j] = u32(s + 4 * j);
+            fat_[size_t(i) * perSector + j] = u32(sd.constData() + 4 * j);
     }
 
     // Directory: 128-byte entries along its chain.
     const std::vector<uint32_t> dir = chain(u32(h + 0x30), fat_, 0, "directory");
     entries_.reserve(dir.size() * (sectorSize_ / 128));
     for (uint32_t id : dir) {
-        const char* s = sector(id, sectorSize_);
+        const QByteArray sd = sector(id);
         for (uint32_t off = 0; off < sectorSize_; off += 128) {
-            const char* e = s + off;
+            const char* e = sd.constData() + off;
             Entry entry;
             const int nameBytes = std::min<int>(u16(e + 64), 64);
-            int chars = nameBytes / 2 - 1;
-            if (chars < 0) chars = 0;
+            const int chars = std::max(0, nameBytes / 2 - 1);
             entry.name.resize(chars);
             for (int i = 0; i < chars; ++i)
                 entry.name[i] = QChar(u16(e + 2 * i));
@@ -125,18 +205,18 @@ CompoundFile::CompoundFile(const QByteArray& data) : data_(data) {
         const std::vector<uint32_t> mf = chain(miniFatStart, fat_, 0, "mini FAT");
         miniFat_.reserve(mf.size() * perSector);
         for (uint32_t id : mf) {
-            const char* s = sector(id, sectorSize_);
+            const QByteArray sd = sector(id);
             for (uint32_t j = 0; j < perSector; ++j)
-                miniFat_.push_back(u32(s + 4 * j));
+                miniFat_.push_back(u32(sd.constData() + 4 * j));
         }
     }
 }
 
-const char* CompoundFile::sector(uint32_t id, uint32_t bytes) const {
-    const qint64 offset = (qint64(id) + 1) << sectorShift_;
-    if (id >= sectorCount_ || offset + bytes > data_.size())
+QByteArray CompoundFile::sector(uint32_t id) const {
+    QByteArray out(int(sectorSize_), Qt::Uninitialized);
+    if (id >= sectorCount_ || !source_->read((qint64(id) + 1) << sectorShift_, out.data(), sectorSize_))
         damaged(QStringLiteral("sector %1 beyond the end of the file").arg(id));
-    return data_.constData() + offset;
+    return out;
 }
 
 std::vector<uint32_t> CompoundFile::chain(uint32_t start, const std::vector<uint32_t>& table, uint64_t wanted,
@@ -161,21 +241,16 @@ std::vector<uint32_t> CompoundFile::chain(uint32_t start, const std::vector<uint
     return out;
 }
 
-QByteArray CompoundFile::readChain(uint32_t start, uint64_t size) const {
+CompoundStream CompoundFile::regularStream(uint32_t start, uint64_t size) const {
     if (size > uint64_t(sectorCount_) * sectorSize_) damaged(QStringLiteral("stream larger than the file"));
-    QByteArray out;
-    if (size == 0) return out;
-    const std::vector<uint32_t> ids = chain(start, fat_, (size + sectorSize_ - 1) / sectorSize_, "stream");
-    out.resize(qsizetype(size));
-    char* dst = out.data();
-    uint64_t left = size;
-    for (uint32_t id : ids) {
-        const uint32_t n = uint32_t(std::min<uint64_t>(left, sectorSize_));
-        std::memcpy(dst, sector(id, n), n);
-        dst += n;
-        left -= n;
-    }
-    return out;
+    CompoundStream st;
+    st.source_ = source_;
+    st.size_ = qint64(size);
+    st.sectorShift_ = sectorShift_;
+    if (size > 0) st.sectors_ = chain(start, fat_, (size + sectorSize_ - 1) / sectorSize_, "stream");
+    for (uint32_t id : st.sectors_)
+        if (id >= sectorCount_) damaged(QStringLiteral("stream sector beyond the end of the file"));
+    return st;
 }
 
 QStringList CompoundFile::streamNames() const {
@@ -185,22 +260,23 @@ QStringList CompoundFile::streamNames() const {
     return names;
 }
 
-std::optional<QByteArray> CompoundFile::stream(const QString& name) const {
+std::optional<CompoundStream> CompoundFile::stream(const QString& name) const {
     for (uint32_t i : rootStreams_) {
         const Entry& e = entries_[i];
         if (e.name.compare(name, Qt::CaseInsensitive) != 0) continue;
-        if (e.size >= miniCutoff_) return readChain(e.start, e.size);
+        if (e.size >= miniCutoff_) return regularStream(e.start, e.size);
         // Small streams live in the mini stream, in 64-byte sectors chained through the mini FAT.
-        if (!miniStream_) miniStream_ = readChain(entries_[0].start, entries_[0].size);
+        if (!miniStream_) miniStream_ = regularStream(entries_[0].start, entries_[0].size).readAll();
         const QByteArray& mini = *miniStream_;
         if (e.size > uint64_t(mini.size())) damaged(QStringLiteral("stream larger than the mini stream"));
-        QByteArray out;
-        if (e.size == 0) return out;
+        CompoundStream st;
+        st.size_ = qint64(e.size);
+        if (e.size == 0) return st;
         const uint32_t miniSize = 1u << kMiniShift;
         const std::vector<uint32_t> ids =
             chain(e.start, miniFat_, (e.size + miniSize - 1) / miniSize, "mini");
-        out.resize(qsizetype(e.size));
-        char* dst = out.data();
+        st.bytes_.resize(qsizetype(e.size));
+        char* dst = st.bytes_.data();
         uint64_t left = e.size;
         for (uint32_t id : ids) {
             const uint32_t n = uint32_t(std::min<uint64_t>(left, miniSize));
@@ -210,7 +286,7 @@ std::optional<QByteArray> CompoundFile::stream(const QString& name) const {
             dst += n;
             left -= n;
         }
-        return out;
+        return st;
     }
     return std::nullopt;
 }

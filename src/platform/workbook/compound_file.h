@@ -1,4 +1,5 @@
 // The OLE2 compound-file container (versions 3 and 4) that holds an .xls workbook's streams.
+// Streams are read on demand from the file, so that a large workbook is never held in memory whole.
 #pragma once
 
 #include <QByteArray>
@@ -6,21 +7,53 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
+
+// Random access to the bytes of a file, or of a buffer.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    virtual qint64 size() const = 0;
+    // Reads exactly n bytes at offset; false when they are not there.
+    virtual bool read(qint64 offset, char* dst, qint64 n) const = 0;
+
+    static std::shared_ptr<ByteSource> fromBytes(const QByteArray& bytes);
+    // Throws WorkbookError (CannotOpen).
+    static std::shared_ptr<ByteSource> fromFile(const QString& path);
+};
+
+// One stream of the container: read along its sector chain, or held whole when it is small.
+class CompoundStream {
+  public:
+    qint64 size() const { return size_; }
+    // Throws WorkbookError (Damaged) outside the stream or where the file is cut short.
+    void read(qint64 pos, char* dst, qint64 n) const;
+    QByteArray readAll() const;
+
+  private:
+    friend class CompoundFile;
+    std::shared_ptr<ByteSource> source_;
+    qint64 size_ = 0;
+    uint32_t sectorShift_ = 9;
+    std::vector<uint32_t> sectors_; // along the chain
+    QByteArray bytes_;              // a mini stream's content
+};
 
 class CompoundFile {
   public:
     // Throws WorkbookError: NotCompoundFile without the signature, Damaged when the container is broken.
-    explicit CompoundFile(const QByteArray& data);
+    explicit CompoundFile(std::shared_ptr<ByteSource> source);
+    explicit CompoundFile(const QByteArray& bytes) : CompoundFile(ByteSource::fromBytes(bytes)) {}
 
     int majorVersion() const { return version_; }
     // The streams directly under the root storage.
     QStringList streamNames() const;
     // A root-level stream by name, any letter case; nullopt when there is none. Throws Damaged.
-    std::optional<QByteArray> stream(const QString& name) const;
+    std::optional<CompoundStream> stream(const QString& name) const;
 
-    static bool hasSignature(const QByteArray& data);
+    static bool hasSignature(const QByteArray& firstBytes);
 
   private:
     struct Entry {
@@ -31,12 +64,12 @@ class CompoundFile {
         uint64_t size = 0;
     };
 
-    const char* sector(uint32_t id, uint32_t bytes) const;
+    QByteArray sector(uint32_t id) const;
     std::vector<uint32_t> chain(uint32_t start, const std::vector<uint32_t>& table, uint64_t wanted,
                                 const char* what) const;
-    QByteArray readChain(uint32_t start, uint64_t size) const;
+    CompoundStream regularStream(uint32_t start, uint64_t size) const;
 
-    QByteArray data_;
+    std::shared_ptr<ByteSource> source_;
     int version_ = 3;
     uint32_t sectorShift_ = 9;
     uint32_t sectorSize_ = 512;

@@ -5,7 +5,6 @@
 #include "platform/workbook/compound_file.h"
 #include "platform/workbook/number_format.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <algorithm>
@@ -86,41 +85,54 @@ struct RecordHeader {
     Payload data;
 };
 
+// The records of a stream from a position on, through a window of the stream held in memory.
 class Records {
   public:
-    Records(const QByteArray& stream, qsizetype pos)
-        : s_(stream.constData()), size_(stream.size()), pos_(pos) {}
-    // False at the end of the stream.
+    Records(const CompoundStream& stream, qint64 pos) : s_(stream), size_(stream.size()), pos_(pos) {}
+    // False at the end of the stream. The payload stays valid until the next call.
     bool next(RecordHeader& r) {
         if (pos_ + 4 > size_) return false;
-        r.type = le16(s_ + pos_);
-        const uint32_t len = le16(s_ + pos_ + 2);
+        const char* h = window(pos_, 4);
+        r.type = le16(h);
+        const uint32_t len = le16(h + 2);
         if (pos_ + 4 + len > size_) damaged(QStringLiteral("record beyond the end of the stream"));
-        r.data = {s_ + pos_ + 4, len};
+        r.data = {window(pos_ + 4, len), len};
         pos_ += 4 + len;
         return true;
     }
-    int peekType() const { return pos_ + 4 <= size_ ? le16(s_ + pos_) : -1; }
+    int peekType() { return pos_ + 4 <= size_ ? le16(window(pos_, 4)) : -1; }
 
   private:
-    const char* s_;
-    qsizetype size_;
-    qsizetype pos_;
+    const char* window(qint64 pos, qint64 n) {
+        if (pos < start_ || pos + n > start_ + buf_.size()) {
+            const qint64 len = std::min(size_ - pos, std::max<qint64>(n + 4, kWindow));
+            buf_.resize(qsizetype(len));
+            s_.read(pos, buf_.data(), len);
+            start_ = pos;
+        }
+        return buf_.constData() + (pos - start_);
+    }
+    static constexpr qint64 kWindow = 1 << 16;
+    const CompoundStream& s_;
+    qint64 size_;
+    qint64 pos_;
+    QByteArray buf_;
+    qint64 start_ = 0;
 };
 
 // Data that runs on through CONTINUE records; a string's characters carry a fresh flags byte at each break.
 class Continued {
   public:
-    void add(const Payload& p, uint32_t from = 0) {
-        if (from < p.size) segs_.push_back({p.p + from, p.size - from});
-        total_ += p.size;
+    void add(const Payload& p) {
+        ends_.push_back(uint32_t(bytes_.size()) + p.size);
+        bytes_.append(p.p, p.size);
     }
-    uint64_t total() const { return total_; }
+    uint64_t total() const { return uint64_t(bytes_.size()); }
     uint8_t byte() {
-        while (seg_ < segs_.size() && off_ == segs_[seg_].size)
-            next();
-        if (seg_ >= segs_.size()) damaged(QStringLiteral("string data cut short"));
-        return uint8_t(segs_[seg_].p[off_++]);
+        while (seg_ < ends_.size() && pos_ == ends_[seg_])
+            ++seg_;
+        if (seg_ >= ends_.size()) damaged(QStringLiteral("string data cut short"));
+        return uint8_t(bytes_[pos_++]);
     }
     uint16_t u16() {
         const uint16_t a = byte();
@@ -131,47 +143,40 @@ class Continued {
         return a | uint32_t(u16()) << 16;
     }
     void skip(uint64_t n) {
-        while (n > 0) {
-            if (seg_ >= segs_.size()) damaged(QStringLiteral("string data cut short"));
-            const uint64_t here = std::min<uint64_t>(n, segs_[seg_].size - off_);
-            off_ += uint32_t(here);
-            n -= here;
-            if (off_ == segs_[seg_].size) next();
-        }
+        if (pos_ + n > uint64_t(bytes_.size())) damaged(QStringLiteral("string data cut short"));
+        pos_ += uint32_t(n);
+        while (seg_ < ends_.size() && ends_[seg_] < pos_)
+            ++seg_;
     }
     void chars(uint32_t count, bool high, std::u16string& out) {
         while (count > 0) {
-            if (seg_ >= segs_.size()) damaged(QStringLiteral("string data cut short"));
-            if (off_ == segs_[seg_].size) {
-                next();
+            if (seg_ >= ends_.size()) damaged(QStringLiteral("string data cut short"));
+            if (pos_ == ends_[seg_]) {
+                // A string's characters go on in the next record, which starts with a fresh flags byte.
+                if (++seg_ >= ends_.size()) damaged(QStringLiteral("string data cut short"));
                 high = byte() & 1;
                 continue;
             }
-            const Payload& s = segs_[seg_];
             const uint32_t width = high ? 2 : 1;
-            const uint32_t n = std::min(count, (s.size - off_) / width);
+            const uint32_t n = std::min(count, (ends_[seg_] - pos_) / width);
             if (n == 0) damaged(QStringLiteral("character split between records"));
-            const char* p = s.p + off_;
+            const char* p = bytes_.constData() + pos_;
             if (high)
                 for (uint32_t i = 0; i < n; ++i)
                     out.push_back(char16_t(le16(p + 2 * i)));
             else
                 for (uint32_t i = 0; i < n; ++i)
                     out.push_back(char16_t(uint8_t(p[i])));
-            off_ += n * width;
+            pos_ += n * width;
             count -= n;
         }
     }
 
   private:
-    void next() {
-        ++seg_;
-        off_ = 0;
-    }
-    std::vector<Payload> segs_;
+    QByteArray bytes_;
+    std::vector<uint32_t> ends_; // where each record's part ends
     size_t seg_ = 0;
-    uint32_t off_ = 0;
-    uint64_t total_ = 0;
+    uint32_t pos_ = 0;
 };
 
 // A string with a 1-byte (short) or 2-byte length and a flags byte, inside one record.
@@ -260,7 +265,7 @@ struct WorkbookData {
         uint32_t offset;
     };
     DisplayLocale locale;
-    QByteArray stream;
+    std::optional<CompoundStream> stream;
     bool closed = false;
     bool dates1904 = false;
     std::u16string sst;
@@ -347,8 +352,8 @@ bool isOldBiff(const QByteArray& d) {
 
 // The kind of substream at offset: the BOF's type (0x10 worksheet, 0x20 chart, 0x40 macro sheet),
 // 0x11 for a dialog sheet.
-int substreamKind(const QByteArray& stream, uint32_t offset) {
-    if (offset >= uint32_t(stream.size())) damaged(QStringLiteral("sheet offset beyond the stream"));
+int substreamKind(const CompoundStream& stream, uint32_t offset) {
+    if (offset >= stream.size()) damaged(QStringLiteral("sheet offset beyond the stream"));
     Records rs(stream, offset);
     RecordHeader r;
     if (!rs.next(r) || r.type != kBof) damaged(QStringLiteral("sheet does not start with BOF"));
@@ -362,15 +367,13 @@ int substreamKind(const QByteArray& stream, uint32_t offset) {
 }
 
 // Charts and the like are not read, but one cut short still means a damaged file.
-void skipSubstream(const QByteArray& stream, uint32_t offset) {
-    if (offset >= uint32_t(stream.size()))
-        damaged(QStringLiteral("sheet offset beyond the stream"));
+void skipSubstream(const CompoundStream& stream, uint32_t offset) {
+    if (offset >= stream.size()) damaged(QStringLiteral("sheet offset beyond the stream"));
     Records rs(stream, offset);
     RecordHeader r;
     int depth = 0;
     do {
-        if (!rs.next(r))
-            damaged(QStringLiteral("sheet cut short"));
+        if (!rs.next(r)) damaged(QStringLiteral("sheet cut short"));
         if (r.type == kBof)
             ++depth;
         else if (r.type == kEof)
@@ -381,7 +384,7 @@ void skipSubstream(const QByteArray& stream, uint32_t offset) {
 }
 
 void readGlobals(WorkbookData& book) {
-    Records records(book.stream, 0);
+    Records records(*book.stream, 0);
     RecordHeader r;
     if (!records.next(r) || r.type != kBof) damaged(QStringLiteral("no BOF at the start"));
     const uint16_t version = r.data.u16(0);
@@ -436,16 +439,16 @@ void readGlobals(WorkbookData& book) {
     book.xfCache.assign(book.xfFormat.size(), nullptr);
     book.digitWidth = column_width::maxDigitWidth(book.fontName, book.fontPoints);
     for (auto& [info, type] : sheets) {
-        if (type == 0 && substreamKind(book.stream, info.offset) == 0x10)
+        if (type == 0 && substreamKind(*book.stream, info.offset) == 0x10)
             book.sheets.push_back(info);
         else
-            skipSubstream(book.stream, info.offset);
+            skipSubstream(*book.stream, info.offset);
     }
 }
 
 std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offset) {
     auto sheet = std::make_unique<WorksheetData>();
-    Records records(book.stream, offset);
+    Records records(*book.stream, offset);
     RecordHeader r;
     records.next(r); // the BOF, checked at opening
     int depth = 1;
@@ -457,6 +460,25 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offs
     };
     std::vector<ColInfo> colInfos;
     int pendingString = -1; // the formula whose text the next STRING record holds
+    {
+        // A first pass counts the cells, so that they take no more memory than they need.
+        Records counting(*book.stream, offset);
+        counting.next(r);
+        size_t cells = 0;
+        for (int d = 1; d > 0 && counting.next(r);) {
+            if (r.type == kBof)
+                ++d;
+            else if (r.type == kEof)
+                --d;
+            else if (d == 1 &&
+                     (r.type == kLabelSst || r.type == kLabel || r.type == kRString || r.type == kNumber ||
+                      r.type == kRk || r.type == kFormula || r.type == kBoolErr))
+                ++cells;
+            else if (d == 1 && r.type == kMulRk && r.data.size >= 6)
+                cells += (r.data.size - 6) / 6;
+        }
+        sheet->cells.reserve(cells);
+    }
     const uint32_t sstCount = book.sstCount();
     auto add = [&](uint16_t row, uint16_t col, uint16_t xf, uint8_t kind) -> StoredCell* {
         if (col > 255) return nullptr;
@@ -614,35 +636,34 @@ Workbook::Workbook() : data_(std::make_unique<WorkbookData>()) {}
 Workbook::~Workbook() = default;
 
 std::unique_ptr<Workbook> Workbook::Open(const QString& fileName, const DisplayLocale& locale) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw WorkbookError(WorkbookError::Kind::CannotOpen,
-                            QStringLiteral("Cannot open %1: %2").arg(fileName, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    f.close();
-    return fromData(bytes, locale);
+    std::unique_ptr<Workbook> book(new Workbook);
+    book->data_->locale = locale;
+    book->load(ByteSource::fromFile(fileName));
+    return book;
 }
 
 std::unique_ptr<Workbook> Workbook::fromData(const QByteArray& bytes, const DisplayLocale& locale) {
     std::unique_ptr<Workbook> book(new Workbook);
     book->data_->locale = locale;
-    book->load(bytes);
+    book->load(ByteSource::fromBytes(bytes));
     return book;
 }
 
-void Workbook::load(const QByteArray& bytes) {
-    if (!CompoundFile::hasSignature(bytes)) {
-        if (isOldBiff(bytes))
+void Workbook::load(const std::shared_ptr<ByteSource>& source) {
+    QByteArray start(int(std::min<qint64>(source->size(), 8)), '\0');
+    source->read(0, start.data(), start.size());
+    if (!CompoundFile::hasSignature(start)) {
+        if (isOldBiff(start))
             throw WorkbookError(
                 WorkbookError::Kind::OlderFormat,
                 QStringLiteral("An Excel 2.x to 4.0 worksheet; only Excel 97 and later are read"));
-        if (bytes.startsWith("PK\x03\x04"))
+        if (start.startsWith("PK\x03\x04"))
             throw WorkbookError(WorkbookError::Kind::NotCompoundFile,
                                 QStringLiteral("Not an .xls file: an Office Open XML (.xlsx) workbook"));
         throw WorkbookError(WorkbookError::Kind::NotCompoundFile, QStringLiteral("Not an .xls file"));
     }
     {
-        const CompoundFile file(bytes);
+        const CompoundFile file(source);
         if (auto s = file.stream(QStringLiteral("Workbook"))) {
             data_->stream = std::move(*s);
         } else if (file.stream(QStringLiteral("Book"))) {
@@ -663,7 +684,7 @@ void Workbook::load(const QByteArray& bytes) {
 
 void Workbook::Close() {
     data_->closed = true;
-    data_->stream = QByteArray();
+    data_->stream.reset();
     data_->sst = std::u16string();
     data_->sstStart = {0};
     for (auto& s : sheets_)

@@ -54,6 +54,7 @@ class WorkbookError : public std::runtime_error {
     QString message_;
 };
 
+class ByteSource;
 class Workbook;
 struct WorkbookData;
 struct WorksheetData;
@@ -130,7 +131,7 @@ class Workbook {
 
   private:
     Workbook();
-    void load(const QByteArray& bytes);
+    void load(const std::shared_ptr<ByteSource>& source);
 
     std::unique_ptr<WorkbookData> data_;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
