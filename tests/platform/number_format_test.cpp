@@ -108,6 +108,7 @@ class NumberFormatTest : public QObject {
         QTest::newRow("fraction") << "# ?/?" << 1.25 << "1 1/4";
         QTest::newRow("fraction two digits") << "# ?\?/?\?" << 2.5 << "2  1/2 ";
         QTest::newRow("fraction best approximation") << "# ?/?" << 0.3333 << " 1/3";
+        QTest::newRow("fraction three digits") << "# ?\?\?/?\?\?" << 3.14159265 << "3  16/113";
         QTest::newRow("fraction whole") << "# ?/?" << 3.0 << "3    ";
         QTest::newRow("fixed denominator") << "# ?/4" << 1.3 << "1 1/4";
         QTest::newRow("improper fraction") << "?/?" << 1.5 << "3/2";

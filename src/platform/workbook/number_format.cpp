@@ -392,6 +392,7 @@ NumberFormat::Section parseSection(const QString& code) {
         }
     }
     s.engineering = mantissaEnd < tk.size() && s.integerDigits > 1 && hashInInteger;
+    s.shift = std::clamp(s.shift, -400, 400); // beyond, every double shows as 0 or as digits of its own
     return s;
 }
 
@@ -419,6 +420,42 @@ QString padded(qint64 v, int width) {
 
 QString nameAt(const QStringList& names, int i) {
     return i >= 0 && i < names.size() ? names[i] : QString();
+}
+
+// The fraction p/q closest to x with q at most maxDen, from the continued fraction of x.
+void bestFraction(double x, qint64 maxDen, qint64& num, qint64& den) {
+    qint64 p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+    double rest = x;
+    for (int i = 0; i < 64; ++i) {
+        const double a = std::floor(rest);
+        if (a > 1e15)
+            break;
+        const qint64 ai = qint64(a);
+        const qint64 q2 = ai * q1 + q0;
+        if (q2 > maxDen)
+            break;
+        const qint64 p2 = ai * p1 + p0;
+        p0 = p1, q0 = q1, p1 = p2, q1 = q2;
+        const double frac = rest - a;
+        if (frac < 1e-12)
+            break;
+        rest = 1 / frac;
+    }
+    if (q1 == 0) { // x beyond what any allowed denominator shows
+        num = qint64(std::llround(x));
+        den = 1;
+        return;
+    }
+    // The best semiconvergent below the next convergent may be closer still.
+    const qint64 k = (maxDen - q0) / q1;
+    const qint64 ps = p0 + k * p1, qs = q0 + k * q1;
+    if (k > 0 && std::fabs(x - double(ps) / qs) < std::fabs(x - double(p1) / q1)) {
+        num = ps;
+        den = qs;
+    } else {
+        num = p1;
+        den = q1;
+    }
 }
 
 } // namespace
@@ -774,17 +811,8 @@ QString NumberFormat::formatFraction(const Section& s, double value, bool negati
         den = fixedDen;
         num = qint64(std::llround(part * den));
     } else {
-        const qint64 maxDen = qint64(std::pow(10, std::min(denPlaces, 4))) - 1;
-        double best = 2;
-        for (qint64 q = 1; q <= maxDen; ++q) {
-            const qint64 p = qint64(std::llround(part * q));
-            const double err = std::fabs(part - double(p) / q);
-            if (err < best - 1e-12) {
-                best = err;
-                num = p;
-                den = q;
-            }
-        }
+        const qint64 maxDen = qint64(std::pow(10, std::min(denPlaces, 6))) - 1;
+        bestFraction(part, std::max<qint64>(1, maxDen), num, den);
     }
     if (intPlaces > 0 && num == den) {
         whole += 1;
