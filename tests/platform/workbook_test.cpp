@@ -315,6 +315,35 @@ class WorkbookTest : public QObject {
         }
     }
 
+    // BOUNDSHEET offsets that do not lead to a sheet of their own.
+    void refusesBadSheetOffsets_data() {
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<bool>("sameAsFirst");
+        QTest::newRow("two sheets in one substream") << 0 << true;
+        QTest::newRow("into the middle of a sheet") << 4 << true;
+        QTest::newRow("beyond the stream") << 1 << false;
+    }
+    void refusesBadSheetOffsets() {
+        QFETCH(int, shift);
+        QFETCH(bool, sameAsFirst);
+        QByteArray stream = unpadded(CompoundFile(fixtureBytes(QStringLiteral("basic.xls")))
+                                         .stream(QStringLiteral("Workbook"))
+                                         ->readAll());
+        std::vector<qsizetype> boundSheets;
+        for (qsizetype pos = 0; pos + 4 <= stream.size();) {
+            const int type = uint8_t(stream[pos]) | uint8_t(stream[pos + 1]) << 8;
+            const int len = uint8_t(stream[pos + 2]) | uint8_t(stream[pos + 3]) << 8;
+            if (type == 0x0085) boundSheets.push_back(pos + 4);
+            if (type == 0x000A) break;
+            pos += 4 + len;
+        }
+        QVERIFY(boundSheets.size() >= 2);
+        const uint32_t target =
+            sameAsFirst ? cfb::get32(stream, int(boundSheets[0])) + shift : uint32_t(stream.size()) + shift;
+        cfb::put32(stream, int(boundSheets[1]), target);
+        QCOMPARE(errorOf(cfb::build({{QStringLiteral("Workbook"), stream}})), WorkbookError::Kind::Damaged);
+    }
+
     void columnLetters_data() {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("letters");

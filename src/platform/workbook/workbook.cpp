@@ -101,11 +101,22 @@ class Records {
         return true;
     }
     int peekType() { return pos_ + 4 <= size_ ? le16(window(pos_, 4)) : -1; }
+    qint64 position() const { return pos_; }
+    // Passes over one record; false at the end, or where the record would run past it.
+    bool skip() {
+        if (pos_ + 4 > size_) return false;
+        const qint64 len = le16(window(pos_, 4) + 2);
+        if (pos_ + 4 + len > size_) return false;
+        pos_ += 4 + len;
+        return true;
+    }
 
   private:
     const char* window(qint64 pos, qint64 n) {
         if (pos < start_ || pos + n > start_ + buf_.size()) {
-            const qint64 len = std::min(size_ - pos, std::max<qint64>(n + 4, kWindow));
+            // The window grows while the records are read in order, so that a short read costs little.
+            grow_ = std::min<qint64>(grow_ * 2, kWindow);
+            const qint64 len = std::min(size_ - pos, std::max<qint64>(n + 4, grow_));
             buf_.resize(qsizetype(len));
             s_.read(pos, buf_.data(), len);
             start_ = pos;
@@ -118,6 +129,7 @@ class Records {
     qint64 pos_;
     QByteArray buf_;
     qint64 start_ = 0;
+    qint64 grow_ = 256;
 };
 
 // Data that runs on through CONTINUE records; a string's characters carry a fresh flags byte at each break.
@@ -350,37 +362,43 @@ bool isOldBiff(const QByteArray& d) {
     return type == 0x0009 || type == 0x0209 || type == 0x0409 || type == 0x0809;
 }
 
-// The kind of substream at offset: the BOF's type (0x10 worksheet, 0x20 chart, 0x40 macro sheet),
-// 0x11 for a dialog sheet.
-int substreamKind(const CompoundStream& stream, uint32_t offset) {
-    if (offset >= stream.size()) damaged(QStringLiteral("sheet offset beyond the stream"));
-    Records rs(stream, offset);
-    RecordHeader r;
-    if (!rs.next(r) || r.type != kBof) damaged(QStringLiteral("sheet does not start with BOF"));
-    const int kind = r.data.u16(2);
-    if (kind != 0x10) return kind;
-    for (int i = 0; i < 64 && rs.next(r); ++i) {
-        if (r.type == kWsBool) return (r.data.u16(0) & 0x0010) ? 0x11 : kind;
-        if (r.type == kDimensions || r.type == kEof || r.type == kBof) break;
-    }
-    return kind;
-}
+// The substreams after the globals, in one pass: where each starts and its kind (the BOF's type: 0x10
+// worksheet, 0x20 chart, 0x40 macro sheet; 0x11 for a dialog sheet). A stream that ends inside one is cut
+// short.
+struct Substream {
+    qint64 offset;
+    int kind;
+    bool taken = false;
+};
 
-// Charts and the like are not read, but one cut short still means a damaged file.
-void skipSubstream(const CompoundStream& stream, uint32_t offset) {
-    if (offset >= stream.size()) damaged(QStringLiteral("sheet offset beyond the stream"));
-    Records rs(stream, offset);
+std::vector<Substream> scanSubstreams(Records& records) {
+    std::vector<Substream> out;
     RecordHeader r;
     int depth = 0;
-    do {
-        if (!rs.next(r)) damaged(QStringLiteral("sheet cut short"));
-        if (r.type == kBof)
-            ++depth;
-        else if (r.type == kEof)
+    bool seenDimensions = false;
+    while (true) {
+        const qint64 at = records.position();
+        if (depth == 0 && records.peekType() != kBof) {
+            // Between sheets and after the last one: padding or stray records, passed over.
+            if (!records.skip()) break;
+            continue;
+        }
+        if (!records.next(r)) damaged(QStringLiteral("a sheet is cut short"));
+        if (r.type == kBof) {
+            if (depth++ == 0) {
+                out.push_back({at, r.data.u16(2)});
+                seenDimensions = false;
+            }
+        } else if (r.type == kEof) {
             --depth;
-        else if (depth == 0)
-            damaged(QStringLiteral("sheet does not start with BOF"));
-    } while (depth > 0);
+        } else if (depth == 1 && r.type == kDimensions) {
+            seenDimensions = true;
+        } else if (depth == 1 && r.type == kWsBool && !seenDimensions && out.back().kind == 0x10 &&
+                   (r.data.u16(0) & 0x0010)) {
+            out.back().kind = 0x11;
+        }
+    }
+    return out;
 }
 
 void readGlobals(WorkbookData& book) {
@@ -438,11 +456,14 @@ void readGlobals(WorkbookData& book) {
     if (book.sstStart.empty()) book.sstStart.push_back(0);
     book.xfCache.assign(book.xfFormat.size(), nullptr);
     book.digitWidth = column_width::maxDigitWidth(book.fontName, book.fontPoints);
+    std::vector<Substream> subs = scanSubstreams(records);
     for (auto& [info, type] : sheets) {
-        if (type == 0 && substreamKind(*book.stream, info.offset) == 0x10)
-            book.sheets.push_back(info);
-        else
-            skipSubstream(*book.stream, info.offset);
+        auto it = std::lower_bound(subs.begin(), subs.end(), qint64(info.offset),
+                                   [](const Substream& x, qint64 off) { return x.offset < off; });
+        if (it == subs.end() || it->offset != info.offset || it->taken)
+            damaged(QStringLiteral("sheet %1 does not start where its offset points").arg(info.name));
+        it->taken = true;
+        if (type == 0 && it->kind == 0x10) book.sheets.push_back(info);
     }
 }
 
