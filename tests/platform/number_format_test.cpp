@@ -268,6 +268,9 @@ class NumberFormatTest : public QObject {
                  QStringLiteral("29.02.2024"));
         QCOMPARE(NumberFormat(QStringLiteral("dddd d mmmm")).format(kLeapDay2024, l),
                  QStringLiteral("Perşembe 29 Şubat"));
+        // As Windows has it: four-digit years in the short date.
+        const DisplayLocale us = DisplayLocale::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(us.shortDate, QStringLiteral("m/d/yyyy"));
     }
 
     void oddCodesNeverFail_data() {

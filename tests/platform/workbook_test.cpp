@@ -139,6 +139,12 @@ class WorkbookTest : public QObject {
         QTest::newRow("RSTRING") << records << "Formüller" << 9 << 1 << "Zengin metin";
         QTest::newRow("BOOLERR error") << records << "Formüller" << 10 << 1 << "#REF!";
         QTest::newRow("BOOLERR false") << records << "Formüller" << 11 << 1 << "FALSE";
+        QTest::newRow("RK hundredths") << records << "Formüller" << 12 << 1 << "12.34";
+        QTest::newRow("RK float") << records << "Formüller" << 13 << 1 << "1.5";
+        QTest::newRow("RK negative") << records << "Formüller" << 14 << 1 << "-5";
+        QTest::newRow("MULRK first") << records << "Formüller" << 15 << 1 << "7";
+        QTest::newRow("MULRK hundredths") << records << "Formüller" << 15 << 2 << "2.5";
+        QTest::newRow("MULRK float") << records << "Formüller" << 15 << 3 << "3.125";
         QTest::newRow("hidden column") << records << "Formüller" << 1 << 4 << "gizli";
         QTest::newRow("1904 date") << "dates1904.xls"
                                    << "1904" << 1 << 1 << "2024-02-29";

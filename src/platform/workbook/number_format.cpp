@@ -428,17 +428,14 @@ void bestFraction(double x, qint64 maxDen, qint64& num, qint64& den) {
     double rest = x;
     for (int i = 0; i < 64; ++i) {
         const double a = std::floor(rest);
-        if (a > 1e15)
-            break;
+        if (a > 1e15) break;
         const qint64 ai = qint64(a);
         const qint64 q2 = ai * q1 + q0;
-        if (q2 > maxDen)
-            break;
+        if (q2 > maxDen) break;
         const qint64 p2 = ai * p1 + p0;
         p0 = p1, q0 = q1, p1 = p2, q1 = q2;
         const double frac = rest - a;
-        if (frac < 1e-12)
-            break;
+        if (frac < 1e-12) break;
         rest = 1 / frac;
     }
     if (q1 == 0) { // x beyond what any allowed denominator shows
@@ -976,6 +973,9 @@ QString excelDateCode(const QString& qt) {
             out += c;
         }
     }
+    // Windows writes years with four digits in its short dates.
+    if (out.contains(QLatin1String("yy")) && !out.contains(QLatin1String("yyy")))
+        out.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return out;
 }
 } // namespace
