@@ -295,14 +295,16 @@ class NumberFormatTest : public QObject {
                               "[<=abc]0",
                               "#,##0.00_);[Red](#,##0.00",
                               "0000000000000000000000.0000",
-                              "0.000000000000000000000000000000"}) {
+                              "0.000000000000000000000000000000",
+                              "?/??????",
+                              "# ?/??????"}) {
             QTest::newRow(c[0] ? c : "(empty)") << QString::fromLatin1(c);
         }
     }
     void oddCodesNeverFail() {
         QFETCH(QString, code);
         const NumberFormat f(code);
-        for (double v : {0.0, 1.0, -1.0, 0.5, 1e300, -1e-300, 123456.789})
+        for (double v : {0.0, 1.0, -1.0, 0.5, 1e300, -1e-300, 123456.789, 1.44217408211856e14})
             f.format(v, DisplayLocale::english());
         f.formatText(QStringLiteral("x"));
     }

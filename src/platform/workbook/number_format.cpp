@@ -430,9 +430,9 @@ void bestFraction(double x, qint64 maxDen, qint64& num, qint64& den) {
         const double a = std::floor(rest);
         if (a > 1e15) break;
         const qint64 ai = qint64(a);
-        const qint64 q2 = ai * q1 + q0;
-        if (q2 > maxDen) break;
-        const qint64 p2 = ai * p1 + p0;
+        qint64 q2, p2;
+        if (__builtin_mul_overflow(ai, q1, &q2) || __builtin_add_overflow(q2, q0, &q2) || q2 > maxDen) break;
+        if (__builtin_mul_overflow(ai, p1, &p2) || __builtin_add_overflow(p2, p0, &p2)) break;
         p0 = p1, q0 = q1, p1 = p2, q1 = q2;
         const double frac = rest - a;
         if (frac < 1e-12) break;
@@ -445,8 +445,10 @@ void bestFraction(double x, qint64 maxDen, qint64& num, qint64& den) {
     }
     // The best semiconvergent below the next convergent may be closer still.
     const qint64 k = (maxDen - q0) / q1;
-    const qint64 ps = p0 + k * p1, qs = q0 + k * q1;
-    if (k > 0 && std::fabs(x - double(ps) / qs) < std::fabs(x - double(p1) / q1)) {
+    qint64 ps = 0, qs = 1;
+    const bool fits = k > 0 && !__builtin_mul_overflow(k, p1, &ps) && !__builtin_add_overflow(ps, p0, &ps) &&
+                      !__builtin_mul_overflow(k, q1, &qs) && !__builtin_add_overflow(qs, q0, &qs);
+    if (fits && std::fabs(x - double(ps) / qs) < std::fabs(x - double(p1) / q1)) {
         num = ps;
         den = qs;
     } else {
