@@ -5,6 +5,7 @@
 #include "core/settings_window.h"
 #include "core/splash.h"
 #include "messaging/main_window.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/instance_guard.h"
 #include "platform/program.h"
@@ -29,11 +30,12 @@ int main(int argc, char** argv) {
     Ayarlar ayarlar;
     InstanceGuard guard(programFolder());
     QtDialogService dialogs;
+    Clock clock;
     std::unique_ptr<Form1> form1;
 
     FrmSplash splash(ayarlar, guard, [&] {
         ProgramAyarlari_Oku(ayarlar);
-        form1 = std::make_unique<Form1>(ayarlar, guard, dialogs);
+        form1 = std::make_unique<Form1>(ayarlar, guard, dialogs, clock);
         form1->commandLineArguments = commandLineText(QCoreApplication::arguments());
         QObject::connect(form1.get(), &Form1::programEnded, &app, [] { QCoreApplication::exit(0); });
         form1->login = [&](Form1& f) { return FrmLogin_Goster(&f, ayarlar, dialogs); };

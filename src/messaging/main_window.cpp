@@ -5,9 +5,13 @@
 #include "core/startup.h"
 #include "messaging/bulk_send_window.h"
 #include "messaging/credit_query.h"
+#include "messaging/date_time_picker.h"
+#include "messaging/scheduled_tasks.h"
 #include "messaging/send_preparation.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/geometry.h"
+#include "platform/graphical_button.h"
 #include "platform/grid.h"
 #include "platform/http_client.h"
 #include "platform/instance_guard.h"
@@ -20,7 +24,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -30,6 +37,14 @@ namespace {
 const QString GorevDosyasi = QStringLiteral("Gorev.ini");
 const QString GsmIpucu = QStringLiteral("GSM numaralarını virgül veya noktalı virgülle ayırarak yazınız.");
 const QColor KoyuKirmizi(128, 0, 0);
+const QString GorevleriAc = QStringLiteral("Tanımlanmış Görevleri Aç");
+const QString GorevleriKapat = QStringLiteral("Tanımlanmış Görevleri Kapat");
+const QString TrayIpucu = QStringLiteral("Zervo SMS");
+
+const Clock& systemClock() {
+    static const Clock clock;
+    return clock;
+}
 
 template <class W> W* place(W* w, const char* name, int left, int top, int width, int height) {
     w->setObjectName(QLatin1String(name));
@@ -74,10 +89,26 @@ QToolButton* button(QWidget* parent, const char* name, const QString& caption, c
     }
     return b;
 }
+
+// A line of the given colour, one pixel thick, from (x1, y) to (x2, y).
+QFrame* line(QWidget* parent, const char* name, int x1, int x2, int y, const QColor& color) {
+    auto* l = new QFrame(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(twips(x1), twips(y), twips(x2) - twips(x1), 1);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, color);
+    l->setPalette(p);
+    return l;
+}
 } // namespace
 
 Form1::Form1(Ayarlar& ayarlar, InstanceGuard& guard, DialogService& dialogs, QWidget* parent)
-    : QMainWindow(parent), ayarlar_(ayarlar), guard_(guard), dialogs_(dialogs) {
+    : Form1(ayarlar, guard, dialogs, systemClock(), parent) {}
+
+Form1::Form1(Ayarlar& ayarlar, InstanceGuard& guard, DialogService& dialogs, const Clock& clock,
+             QWidget* parent)
+    : QMainWindow(parent), ayarlar_(ayarlar), guard_(guard), dialogs_(dialogs), clock_(clock) {
     setObjectName(QStringLiteral("Form1"));
     buildWindow();
 
@@ -98,6 +129,19 @@ Form1::Form1(Ayarlar& ayarlar, InstanceGuard& guard, DialogService& dialogs, QWi
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+
+    Mnu_TrayIcon = new QMenu(QStringLiteral("TrayIcon"), this);
+    Mnu_TrayIcon->setObjectName(QStringLiteral("Mnu_TrayIcon"));
+    Mnu_Goster = Mnu_TrayIcon->addAction(QStringLiteral("Göster"));
+    Mnu_Goster->setObjectName(QStringLiteral("Mnu_Goster"));
+    Mnu_Kapat = Mnu_TrayIcon->addAction(QStringLiteral("Kapat"));
+    Mnu_Kapat->setObjectName(QStringLiteral("Mnu_Kapat"));
+    connect(Mnu_Goster, &QAction::triggered, this, &Form1::Mnu_Goster_Click);
+    connect(Mnu_Kapat, &QAction::triggered, this, &Form1::Mnu_Kapat_Click);
+    TrayIcon = new QSystemTrayIcon(windowIcon(), this);
+    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    TrayIcon->setContextMenu(Mnu_TrayIcon);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, &Form1::TrayIcon_Activated);
 }
 
 Form1::~Form1() = default;
@@ -161,8 +205,16 @@ void Form1::buildWindow() {
     connect(Command2, &QToolButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &QToolButton::clicked, this, &Form1::Command3_Click);
     connect(Command1, &QToolButton::clicked, this, &Form1::Command1_Click);
+    connect(Command4, &QToolButton::clicked, this, &Form1::Command4_Click);
 
-    // The task panel; its switch, removal button and timer rule come with the scheduled tasks.
+    // The task panel: a title strip with its switch, and below it the task grid and "Görev Sil".
+    for (int i = 0; i < 2; ++i) {
+        ImageIco[i] =
+            place(new QLabel(c), i == 0 ? "ImageIco_0" : "ImageIco_1", 1680, i == 0 ? 3150 : 3480, 240, 240);
+        ImageIco[i]->setPixmap(
+            QPixmap(i == 0 ? QStringLiteral(":/task_closed.png") : QStringLiteral(":/task_open.png")));
+        ImageIco[i]->hide();
+    }
     FrameGorevler = place(new QFrame(c), "FrameGorevler", 0, 3870, 7695, 1995);
     FrameGorevler->setFrameShape(QFrame::NoFrame);
     PictureGorevler = place(new QFrame(FrameGorevler), "PictureGorevler", -30, 0, 7635, 345);
@@ -170,7 +222,15 @@ void Form1::buildWindow() {
     QPalette strip = PictureGorevler->palette();
     strip.setColor(QPalette::Window, QColor(237, 239, 252));
     PictureGorevler->setPalette(strip);
+    ImageImg = place(new QLabel(PictureGorevler), "ImageImg", 60, 60, 240, 240);
+    ImageImg->setCursor(Qt::PointingHandCursor);
+    ImageImg->setPixmap(ImageIco[0]->pixmap());
+    ImageImg->setProperty("tag", QStringLiteral("1"));
+    ImageImg->setToolTip(GorevleriAc);
+    ImageImg->installEventFilter(this);
     Label2 = label(PictureGorevler, "Label2", QStringLiteral("Tanımlanmış Görevler"), 330, 60, 3465, 255);
+    Line1 = line(PictureGorevler, "Line1", 30, 6000, 330, Qt::white);
+    Line2 = line(PictureGorevler, "Line2", 0, 5970, 0, Qt::black);
     vaSpread1 = place(new Grid(FrameGorevler), "vaSpread1", 60, 390, 6945, 1575);
     vaSpread1->setFont(uiFont(8.25));
     vaSpread1->setMaxCols(4);
@@ -186,6 +246,17 @@ void Form1::buildWindow() {
     vaSpread1->setColumnType(2, Grid::CellType::Time);
     vaSpread1->setColumnMaxLength(3, 250);
     vaSpread1->setColumnMaxLength(4, 250);
+    // Edits in place could break the order the timer relies on.
+    vaSpread1->setReadOnly(true);
+    Command5 = place(new GraphicalButton(FrameGorevler), "Command5", 7050, 390, 645, 1560);
+    Command5->setText(QStringLiteral("Görev Sil"));
+    Command5->setDownPicture(QIcon(QStringLiteral(":/btn_delete.png")));
+    Command5->setIconSize(QSize(32, 32));
+    connect(Command5, &QToolButton::clicked, this, &Form1::Command5_Click);
+    // The window's cancel button: Esc presses it wherever the focus is.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, Command5, &QToolButton::click);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -219,6 +290,11 @@ void Form1::setStatusText(const QString& text) {
 
 QString Form1::statusText() const {
     return StatusBar1_Panel1->text();
+}
+
+bool Form1::bulkSendOpen() const {
+    // The wizard shows the same window without this window's preparation.
+    return bulkSendOpen_ || form5_->isVisible();
 }
 
 QString Form1::signature() const {
@@ -261,6 +337,7 @@ bool Form1::Form_Load() {
 
 void Form1::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) Form_Resize();
     // Queued, so that the modal windows the activation may open do not run inside this event.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && firstActivation_ && loaded_)
         QMetaObject::invokeMethod(this, &Form1::Form_Activate, Qt::QueuedConnection);
@@ -361,12 +438,106 @@ void Form1::MnuExcel_Click() {
 
 void Form1::Gorevler_AcKapat(int mode) {
     // Closed, only the title strip shows; open, the grid with a margin below it.
-    const int h = mode == 1 ? PictureGorevler->height() : vaSpread1->y() + vaSpread1->height() + twips(100);
+    const bool closing = mode == 1;
+    ImageImg->setPixmap(ImageIco[closing ? 0 : 1]->pixmap());
+    ImageImg->setProperty("tag", closing ? QStringLiteral("1") : QStringLiteral("2"));
+    ImageImg->setToolTip(closing ? GorevleriAc : GorevleriKapat);
+    const int h = closing ? PictureGorevler->height() : vaSpread1->y() + vaSpread1->height() + twips(100);
     FrameGorevler->resize(FrameGorevler->width(), h);
     resize(width(), menuBar()->sizeHint().height() + FrameGorevler->y() + h + StatusBar1->height());
 }
 
-void Form1::Timer1_Timer() {}
+bool Form1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == ImageImg && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+        ImageImg->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+        ImageImg_Click();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void Form1::ImageImg_Click() {
+    Gorevler_AcKapat(ImageImg->property("tag").toString() == QLatin1String("1") ? 2 : 1);
+}
+
+void Form1::Command4_Click() {
+    QString tarih, saat;
+    TarihSaat_Sec(this, tarih, saat, dialogs_, clock_);
+    if (tarih.isEmpty() || saat.isEmpty()) return;
+    // The boxes are read now: a task that fired while the picker was open may have changed them.
+    const Gorev gorev{tarih, saat, Txt_Msg->text(), Txt_GSMNo->text()};
+    const int row = vaSpread1->maxRows() + 1;
+    vaSpread1->setMaxRows(row);
+    vaSpread1->setRowTexts(row, gorev.satir());
+    // Stable: of two tasks at the same moment the one added first stays first.
+    vaSpread1->sortRows(1, row, QList<int>{1, 2});
+    Gorevler_AcKapat(2);
+}
+
+void Form1::Command5_Click() {
+    const int row = vaSpread1->activeRow();
+    if (vaSpread1->maxRows() > 0 && row > 0) vaSpread1->deleteRow(row);
+}
+
+void Form1::Timer1_Timer() {
+    // A task never refills the bulk-send window while it is open; the first task waits for the next tick.
+    if (ended_ || bulkSendOpen() || vaSpread1->maxRows() < 1) return;
+    const Gorev gorev = Gorev::satirdan(vaSpread1->rowTexts(1));
+    switch (gorevDurumu(gorev.tarih, gorev.saat, clock_.now())) {
+    case GorevDurumu::Bekliyor:
+        return;
+    case GorevDurumu::Gecersiz:
+        vaSpread1->deleteRow(1);
+        return;
+    case GorevDurumu::Vakti:
+        break;
+    }
+    Txt_Msg->setText(gorev.mesaj);
+    Txt_GSMNo->setText(gorev.gsm);
+    Gonderim_Hazirla();
+    // The task is done once its window has closed, sent or not; no credit query, no end of a command-line
+    // start.
+    vaSpread1->deleteRow(1);
+}
+
+// ---- tray icon
+
+void Form1::Form_Resize() {
+    if (!isMinimized()) return;
+    // Without a notification area the window stays minimised in the taskbar.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    TrayIcon->setIcon(windowIcon());
+    TrayIcon->setToolTip(TrayIpucu);
+    TrayIcon->show();
+    // Hidden after the state change has been handled, not inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isMinimized()) hide();
+        },
+        Qt::QueuedConnection);
+}
+
+void Form1::TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick) showFromTray();
+}
+
+void Form1::showFromTray() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    activateWindow();
+    TrayIcon->hide();
+}
+
+void Form1::Mnu_Goster_Click() {
+    showFromTray();
+}
+
+void Form1::Mnu_Kapat_Click() {
+    TrayIcon->hide();
+    close();
+}
 
 // ---- credit query states
 

@@ -1,16 +1,20 @@
 // Form1: the main window. Recipients and compose box, the send preparation, the credit query, the
-// task panel's place, and the load and unload that frame the run.
+// scheduled tasks with their panel and timer, the tray icon, and the load and unload that frame the run.
 #pragma once
 
 #include "messaging/gateway_client.h"
 
 #include <QMainWindow>
+#include <QSystemTrayIcon>
+#include <array>
 #include <functional>
 #include <memory>
 
 struct Ayarlar;
+class Clock;
 class DialogService;
 class Form5;
+class GraphicalButton;
 class Grid;
 class HttpClient;
 class InstanceGuard;
@@ -27,6 +31,10 @@ class TextBox;
 class Form1 : public QMainWindow, public StatusPanel {
     Q_OBJECT
   public:
+    // Time for the scheduled tasks and the picker comes from clock.
+    Form1(Ayarlar& ayarlar, InstanceGuard& guard, DialogService& dialogs, const Clock& clock,
+          QWidget* parent = nullptr);
+    // With the system clock.
     Form1(Ayarlar& ayarlar, InstanceGuard& guard, DialogService& dialogs, QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -51,9 +59,9 @@ class Form1 : public QMainWindow, public StatusPanel {
     // The program's command-line text, kept by the load for the first activation.
     QString commandLineArguments;
 
-    // The single bulk-send window, and whether it is open now.
+    // The single bulk-send window, and whether it is open now (whoever opened it).
     Form5* bulkSendWindow() const { return form5_; }
-    bool bulkSendOpen() const { return bulkSendOpen_; }
+    bool bulkSendOpen() const;
     // The signature: Lbl_Sender's caption without leading and trailing blanks.
     QString signature() const;
 
@@ -73,14 +81,23 @@ class Form1 : public QMainWindow, public StatusPanel {
     QToolButton* Command1 = nullptr; // "Çı&kış"
     QFrame* FrameGorevler = nullptr;
     QFrame* PictureGorevler = nullptr;
+    QLabel* ImageImg = nullptr; // the panel's switch; its "tag" property is "1" closed, "2" open
     QLabel* Label2 = nullptr;
-    Grid* vaSpread1 = nullptr; // the task grid
+    QFrame* Line1 = nullptr;
+    QFrame* Line2 = nullptr;
+    Grid* vaSpread1 = nullptr;           // the task grid
+    GraphicalButton* Command5 = nullptr; // "Görev Sil", also Esc
+    std::array<QLabel*, 2> ImageIco{};   // hidden: the switch's pictures, closed and open
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusBar1_Panel1 = nullptr;
     QTimer* Timer1 = nullptr;
     HttpClient* Inet1 = nullptr; // the credit query's transfer
     QMenu* MnuParametrikMesaj = nullptr;
     QAction* MnuExcel = nullptr;
+    QMenu* Mnu_TrayIcon = nullptr; // the tray icon's pop-up menu, never in the menu bar
+    QAction* Mnu_Goster = nullptr;
+    QAction* Mnu_Kapat = nullptr;
+    QSystemTrayIcon* TrayIcon = nullptr; // shown only while the window sits in the tray
 
   signals:
     // The program ends now (load failure, login refused, or the unload's end).
@@ -93,12 +110,19 @@ class Form1 : public QMainWindow, public StatusPanel {
     void Cmd_Rehber_Click();
     void MnuExcel_Click();
     void Txt_Msg_Change();
+    void Command4_Click();
+    void Command5_Click();
+    void ImageImg_Click();
     void Timer1_Timer();
     void Inet1_StateChanged(int state);
+    void TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason);
+    void Mnu_Goster_Click();
+    void Mnu_Kapat_Click();
 
   protected:
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void buildWindow();
@@ -106,11 +130,14 @@ class Form1 : public QMainWindow, public StatusPanel {
     void Form_Unload();
     void Gonderim_Hazirla();
     void Gorevler_AcKapat(int mode);
+    void Form_Resize();
+    void showFromTray();
     void endProgram();
 
     Ayarlar& ayarlar_;
     InstanceGuard& guard_;
     DialogService& dialogs_;
+    const Clock& clock_;
     HttpClient* soapHttp_ = nullptr; // the gateway client's own connection
     std::unique_ptr<SmsProcessor> sms_;
     Form5* form5_ = nullptr;

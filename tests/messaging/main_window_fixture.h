@@ -7,6 +7,7 @@
 #include "messaging/main_window.h"
 #include "platform/grid.h"
 #include "platform/instance_guard.h"
+#include "support/fake_clock.h"
 #include "support/gateway_process.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -21,6 +22,7 @@ struct MainWindowFixture {
     Ayarlar a;
     InstanceGuard guard{folder.path()};
     ScriptedDialogs dialogs;
+    FakeClock clock;
     std::unique_ptr<Form1> form;
     std::unique_ptr<QSignalSpy> ended;
 
@@ -29,7 +31,7 @@ struct MainWindowFixture {
         a.Uygulama_Yolu = folder.path();
         a.SMSSunucu = QStringLiteral("127.0.0.1:%1").arg(gw.port());
         a.WSAdresi = gw.serviceUrl();
-        form = std::make_unique<Form1>(a, guard, dialogs);
+        form = std::make_unique<Form1>(a, guard, dialogs, clock);
         ended = std::make_unique<QSignalSpy>(form.get(), &Form1::programEnded);
     }
 

@@ -79,6 +79,15 @@ class MainWindowTest : public QObject {
         QTest::newRow("Command1") << "Command1" << twipsRect(6360, 3060, 1335, 780);
         // Closed at load: only the panel's title strip shows.
         QTest::newRow("FrameGorevler") << "FrameGorevler" << twipsRect(0, 3870, 7695, 345);
+        QTest::newRow("PictureGorevler") << "PictureGorevler" << twipsRect(-30, 0, 7635, 345);
+        QTest::newRow("ImageImg") << "ImageImg" << twipsRect(60, 60, 240, 240);
+        QTest::newRow("Label2") << "Label2" << twipsRect(330, 60, 3465, 255);
+        QTest::newRow("Line1") << "Line1" << QRect(twips(30), twips(330), twips(6000) - twips(30), 1);
+        QTest::newRow("Line2") << "Line2" << QRect(0, 0, twips(5970), 1);
+        QTest::newRow("vaSpread1") << "vaSpread1" << twipsRect(60, 390, 6945, 1575);
+        QTest::newRow("Command5") << "Command5" << twipsRect(7050, 390, 645, 1560);
+        QTest::newRow("ImageIco_0") << "ImageIco_0" << twipsRect(1680, 3150, 240, 240);
+        QTest::newRow("ImageIco_1") << "ImageIco_1" << twipsRect(1680, 3480, 240, 240);
     }
     void places() {
         QFETCH(QString, name);

@@ -1,0 +1,39 @@
+// Form4: the date and time picker of "Görevlere &Ekle", and TarihSaat_Sec that shows it.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class Clock;
+class DialogService;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTimeEdit;
+
+class Form4 : public QDialog {
+    Q_OBJECT
+  public:
+    explicit Form4(const Clock& clock, QWidget* parent = nullptr);
+
+    // The choice as "dd.mm.yyyy" and "hh:MM:ss"; both empty unless "Tamam" was pressed.
+    QString tarih;
+    QString saat;
+
+    QLabel* Label1 = nullptr;
+    QDateEdit* DTPicker1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QTimeEdit* DTPicker2 = nullptr;
+    QPushButton* Command1 = nullptr; // "Tamam"
+    QPushButton* Command2 = nullptr; // "İptal"
+
+  public slots:
+    void Command1_Click();
+    void Command2_Click();
+
+  private:
+    void Form_Load(const Clock& clock);
+};
+
+// Shows Form4 modally over owner; tarih and saat receive its texts when it has closed (empty: cancelled).
+void TarihSaat_Sec(QWidget* owner, QString& tarih, QString& saat, DialogService& dialogs, const Clock& clock);
