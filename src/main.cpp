@@ -1,4 +1,5 @@
 // Wiring only: the application, the settings record, the services and the start form.
+#include "addressbook/address_book_window.h"
 #include "core/ayarlar.h"
 #include "core/login.h"
 #include "core/module1.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -44,7 +46,14 @@ int main(int argc, char** argv) {
                 ayarlar, dialogs, [&f](const QString& name) { f.Lbl_Sender->setText(name); }, &f);
             dialogs.showModal(&form3);
         };
-        // Still unwired, for windows not built yet: showAddressBook (Form2), showWizard (FormExcel).
+        form1->showAddressBook = [&](Form1& f) {
+            // A new window at each opening: it loads afresh and leaves nothing behind but the database.
+            Form2 form2(
+                ayarlar, dialogs, f.Txt_GSMNo->text(),
+                [&f](const QString& text) { f.Txt_GSMNo->setText(text); }, &f);
+            dialogs.showModal(&form2);
+        };
+        // Still unwired, for a window not built yet: showWizard (FormExcel).
         form1->Form_Load();
     });
     if (!splash.Form_Load()) return 0;
