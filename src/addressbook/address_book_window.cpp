@@ -697,7 +697,7 @@ void Form2::Command2_Click(int index) {
             Command2[2]->hide();
             Command6->show();
             FrameGrup->setAutoFillBackground(true); // it covers the edit panel
-    FrameGrup->hide();
+            FrameGrup->hide();
         }
         break;
     default:
