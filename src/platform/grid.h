@@ -150,6 +150,8 @@ class Grid : public QTableView {
     void MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, int x, int y);
 
   protected:
+    // Typed letters belong to the KeyPress event (type-ahead of the windows), not to the view's own search.
+    void keyboardSearch(const QString&) override {}
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
