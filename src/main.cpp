@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/instance_guard.h"
 #include "platform/program.h"
+#include "wizard/wizard_window.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -53,7 +54,11 @@ int main(int argc, char** argv) {
                 [&f](const QString& text) { f.Txt_GSMNo->setText(text); }, &f);
             dialogs.showModal(&form2);
         };
-        // Still unwired, for a window not built yet: showWizard (FormExcel).
+        // A fresh wizard at every opening, gone when it closes.
+        form1->showWizard = [&](Form1& f) {
+            FormExcel wizard(f, ayarlar, dialogs, &f);
+            dialogs.showModal(&wizard);
+        };
         form1->Form_Load();
     });
     if (!splash.Form_Load()) return 0;

@@ -297,6 +297,17 @@ bool Form1::bulkSendOpen() const {
     return bulkSendOpen_ || form5_->isVisible();
 }
 
+int Form1::showBulkSendWindow(QWidget* owner) {
+    QWidget* const home = form5_->parentWidget();
+    // Owned by the window it is shown over, so that it stays in front of that window.
+    if (owner && owner != home) form5_->setParent(owner, form5_->windowFlags());
+    bulkSendOpen_ = true;
+    const int result = dialogs_.showModal(form5_);
+    bulkSendOpen_ = false;
+    if (form5_->parentWidget() != home) form5_->setParent(home, form5_->windowFlags());
+    return result;
+}
+
 QString Form1::signature() const {
     return trimBlanks(Lbl_Sender->text());
 }

@@ -62,6 +62,9 @@ class Form1 : public QMainWindow, public StatusPanel {
     // The single bulk-send window, and whether it is open now (whoever opened it).
     Form5* bulkSendWindow() const { return form5_; }
     bool bulkSendOpen() const;
+    // Shows the bulk-send window, filled by the caller, modally over owner and marked open meanwhile;
+    // afterwards it belongs to this window again. Returns the dialog's result.
+    int showBulkSendWindow(QWidget* owner);
     // The signature: Lbl_Sender's caption without leading and trailing blanks.
     QString signature() const;
 

@@ -2,6 +2,7 @@
 #include "platform/dialogs.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -47,3 +48,16 @@ std::optional<QString> QtDialogService::inputBox(QWidget* parent, const QString&
 }
 
 int QtDialogService::showModal(QDialog* dialog) { return dialog->exec(); }
+
+std::optional<QString> DialogService::openFileName(QWidget*, const QString&, const QString&) {
+    return std::nullopt;
+}
+
+std::optional<QString> QtDialogService::openFileName(QWidget* parent, const QString& title,
+                                                     const QString& filter) {
+    QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}

@@ -23,6 +23,9 @@ public:
                                             const QString& defaultText = {}) = 0;
     // Shows the dialog modally over its parent; returns QDialog::result().
     virtual int showModal(QDialog* dialog) = 0;
+    // The open-file dialog; filter in Qt's form ("Description (*.ext)"). A typed name of a file that does
+    // not exist is accepted too. nullopt when the user cancels; this default cancels at once.
+    virtual std::optional<QString> openFileName(QWidget* parent, const QString& title, const QString& filter);
 };
 
 // The production service: real Qt dialogs.
@@ -33,6 +36,8 @@ public:
     std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                     const QString& defaultText) override;
     int showModal(QDialog* dialog) override;
+    std::optional<QString> openFileName(QWidget* parent, const QString& title,
+                                        const QString& filter) override;
 };
 
 // The title every box without one of its own shows.

@@ -36,3 +36,11 @@ int ScriptedDialogs::showModal(QDialog* dialog) {
     if (dialog->isVisible()) dialog->close();
     return dialog->result();
 }
+
+std::optional<QString> ScriptedDialogs::openFileName(QWidget*, const QString& title, const QString& filter) {
+    fileDialogs.append({title, filter});
+    if (fileNames.empty()) return std::nullopt;
+    auto v = fileNames.front();
+    fileNames.pop_front();
+    return v;
+}

@@ -23,13 +23,22 @@ public:
                                     const QString& defaultText) override;
     // Shows the dialog, runs the next modal hook on it (none: nothing), then closes it if still open.
     int showModal(QDialog* dialog) override;
+    // Records the dialog and gives the next queued name; none queued: a cancel.
+    std::optional<QString> openFileName(QWidget* parent, const QString& title,
+                                        const QString& filter) override;
 
     // Answers for the next boxes, in order; when none is queued a box gets its first button.
     std::deque<Answer> answers;
     std::deque<std::optional<QString>> inputs;
     std::deque<std::function<void(QDialog*)>> modalHooks;
+    std::deque<std::optional<QString>> fileNames;
 
     QList<Box> boxes;
     QStringList prompts;
+    struct FileDialog {
+        QString title;
+        QString filter;
+    };
+    QList<FileDialog> fileDialogs;
     QList<QDialog*> modals; // dialogs shown, in order (pointers may dangle after the test step)
 };
