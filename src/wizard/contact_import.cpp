@@ -4,19 +4,30 @@
 #include "core/module1.h"
 #include "platform/database.h"
 
+#include <QHash>
+
 namespace {
 QString nameField(const QString& cell) {
     return Null_Temizle(cell.left(AdUzunlugu));
 }
 
-bool importRow(Database& db, const ContactRow& row) {
+// The first contact (lowest KayitID) of every stored number, compared as the database compares texts.
+// Read once, so that a long worksheet does not scan the table once per row.
+std::optional<QHash<QString, qint64>> firstContacts(Database& db) {
+    auto q = db.select(
+        QStringLiteral("SELECT KayitID, A_GSM FROM Ajanda WHERE A_GSM IS NOT NULL ORDER BY KayitID"));
+    if (!q) return std::nullopt;
+    QHash<QString, qint64> first;
+    while (q->next()) {
+        const QString gsm = q->value(1).toString();
+        if (!first.contains(gsm)) first.insert(gsm, q->value(0).toLongLong());
+    }
+    return first;
+}
+
+bool importRow(Database& db, const ContactRow& row, QHash<QString, qint64>& first) {
     const QString gsm = Null_Temizle(row.gsm);
-    auto found = db.select(
-        QStringLiteral("SELECT KayitID FROM Ajanda WHERE A_GSM = ? ORDER BY KayitID LIMIT 1"), {gsm});
-    if (!found) return false;
-    if (found->next()) {
-        const QVariant id = found->value(0);
-        found->finish();
+    if (const auto found = first.constFind(gsm); found != first.cend()) {
         QStringList sets;
         QVariantList values;
         if (row.ad) {
@@ -28,14 +39,17 @@ bool importRow(Database& db, const ContactRow& row) {
             values << nameField(*row.soyad);
         }
         sets << QStringLiteral("A_GSM = ?");
-        values << gsm << id;
+        values << gsm << *found;
         return db.exec(QStringLiteral("UPDATE Ajanda SET ") + sets.join(QStringLiteral(", ")) +
                            QStringLiteral(" WHERE KayitID = ?"),
                        values);
     }
-    return db.exec(
-        QStringLiteral("INSERT INTO Ajanda (A_Ad, A_Soyad, A_GSM) VALUES (?, ?, ?)"),
-        {row.ad ? nameField(*row.ad) : QString(), row.soyad ? nameField(*row.soyad) : QString(), gsm});
+    if (!db.exec(
+            QStringLiteral("INSERT INTO Ajanda (A_Ad, A_Soyad, A_GSM) VALUES (?, ?, ?)"),
+            {row.ad ? nameField(*row.ad) : QString(), row.soyad ? nameField(*row.soyad) : QString(), gsm}))
+        return false;
+    first.insert(gsm, db.lastInsertId());
+    return true;
 }
 } // namespace
 
@@ -49,9 +63,11 @@ bool importContacts(Database& db, const QList<ContactRow>& rows) {
         }
         return ok;
     };
+    auto first = firstContacts(db);
+    if (!first) return end(false);
     for (const ContactRow& row : rows) {
         if (row.gsm.isEmpty()) continue;
-        if (!importRow(db, row)) return end(false);
+        if (!importRow(db, row, *first)) return end(false);
     }
     return end(true);
 }

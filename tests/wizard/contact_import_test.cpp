@@ -68,6 +68,12 @@ class ContactImportTest : public QObject {
             << Contacts{{Long30, "Soy", "0533 444 55 66", "e@x"},
                         {"Can", "Ak", "5321112233", ""},
                         {Blanks25, "X", "abc", ""}};
+        QTest::newRow("two contacts with the number: the first one changes")
+            << Contacts{{"Bir", "A", "0533 444 55 66", "1"}, {"Iki", "B", "0533 444 55 66", "2"}} << "A" << 1
+            << Contacts{{Long30, "Soy", "0533 444 55 66", "1"},
+                        {"Iki", "B", "0533 444 55 66", "2"},
+                        {"Can", "Ak", "5321112233", ""},
+                        {Blanks25, "X", "abc", ""}};
         QTest::newRow("no first-name column: kept for the existing, empty for new ones")
             << Contacts{{"Eski", "Kişi", "0533 444 55 66", "e@x"}} << "" << 1
             << Contacts{{"Eski", "Soy", "0533 444 55 66", "e@x"},
