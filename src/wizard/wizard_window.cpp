@@ -248,9 +248,9 @@ void FormExcel::buildWindow() {
                    75, 4485, 7635, 405);
     Label8->setWordWrap(true);
     Command2[0] = pictureButton(p3, QStringLiteral("Command2_0"), QStringLiteral("Tümü İşaretli"),
-                                QStringLiteral(":/btn_check_all.png"), 60, 4950, 1215, 540);
+                                QStringLiteral(":/check_all.png"), 60, 4950, 1215, 540);
     Command2[1] = pictureButton(p3, QStringLiteral("Command2_1"), QStringLiteral("Tümü İşaretsiz"),
-                                QStringLiteral(":/btn_uncheck_all.png"), 1320, 4950, 1215, 540);
+                                QStringLiteral(":/check_none.png"), 1320, 4950, 1215, 540);
     for (int i = 0; i < 2; ++i)
         connect(Command2[i], &QToolButton::clicked, this, [this, i] { Command2_Click(i); });
     connect(vaSpreadMesaj, &Grid::ButtonClicked, this, &FormExcel::vaSpreadMesaj_ButtonClicked);
