@@ -2,6 +2,7 @@
 // against a bare loop of the same POSTs through the HTTP layer alone. Each iteration times the window's
 // send, the same packets through SMS_Process alone, and the bare loop, one after the other, so that the
 // ratios compare like with like.
+#include "qt_bench_main.h"
 #include "core/ayarlar.h"
 #include "core/module1.h"
 #include "demo_account.h"
@@ -170,11 +171,4 @@ BENCHMARK(BM_BulkSend)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELONTRA_QT_BENCHMARK_MAIN()

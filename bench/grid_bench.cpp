@@ -1,5 +1,6 @@
 // Filling the grid with 100,000 rows of 5 columns, against filling a plain QVector<QStringList>;
 // sorting such a grid.
+#include "qt_bench_main.h"
 #include "platform/grid.h"
 
 #include <QApplication>
@@ -139,11 +140,4 @@ BENCHMARK(BM_FillGridMaxRowsFirst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchm
 BENCHMARK(BM_FillGridGrowByOne)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGridRowTexts)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELONTRA_QT_BENCHMARK_MAIN()

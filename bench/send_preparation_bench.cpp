@@ -1,6 +1,7 @@
 // The send preparation with many recipients: the recipients text split and normalised, the message with
 // its signature, and then also the bulk-send list filled (its window not shown), against a plain
 // split-and-normalise loop over the same text. Two sizes show that the cost per recipient stays flat.
+#include "qt_bench_main.h"
 #include "core/ayarlar.h"
 #include "core/module1.h"
 #include "messaging/bulk_send_window.h"
@@ -157,11 +158,4 @@ BENCHMARK(BM_SendPreparationIntoBulkSendList)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELONTRA_QT_BENCHMARK_MAIN()
