@@ -944,6 +944,8 @@ bool Grid::loadFromBytes(const QByteArray& data) {
     if (counts.size() != 2) return false;
     const std::optional<int> rows = count(counts[0]), cols = count(counts[1]);
     if (!rows || !cols || lines.size() != *rows + 4) return false;
+    // The header line shows the true width before anything is allocated for it.
+    if (lines[2].count(u'\t') != *cols) return false;
 
     std::vector<Column> columns(m_model->cols.begin(),
                                 m_model->cols.begin() + std::min(*cols, maxCols()) + 1);

@@ -621,6 +621,7 @@ void GridTest::damagedFilesRefused_data() {
     QTest::newRow("lone backslash") << QByteArray("VelontraGrid 1\n1 1\n\t\n\tx\\\nend\n");
     QTest::newRow("negative count") << QByteArray("VelontraGrid 1\n-1 1\n\t\nend\n");
     QTest::newRow("huge count") << QByteArray("VelontraGrid 1\n99999999999 1\n\t\nend\n");
+    QTest::newRow("huge column count") << QByteArray("VelontraGrid 1\n0 999999999\n\t\nend\n");
     QTest::newRow("counts not numbers") << QByteArray("VelontraGrid 1\nx y\n\t\nend\n");
     QTest::newRow("not UTF-8") << QByteArray("VelontraGrid 1\n1 1\n\t\n\t\xdd\xfe\nend\n");
     QTest::newRow("text after the end") << QByteArray("VelontraGrid 1\n0 1\n\t\nend\nmore\n");
