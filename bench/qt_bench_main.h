@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#define VELONTRA_QT_BENCHMARK_MAIN()                                                                        \
-    int main(int argc, char** argv) {                                                                       \
-        QApplication app(argc, argv);                                                                       \
-        benchmark::Initialize(&argc, argv);                                                                 \
-        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;                                   \
-        benchmark::RunSpecifiedBenchmarks();                                                                \
-        benchmark::Shutdown();                                                                              \
-        return 0;                                                                                           \
+#define VELONTRA_QT_BENCHMARK_MAIN()                                                                         \
+    int main(int argc, char** argv) {                                                                        \
+        QApplication app(argc, argv);                                                                        \
+        benchmark::Initialize(&argc, argv);                                                                  \
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;                                    \
+        benchmark::RunSpecifiedBenchmarks();                                                                 \
+        benchmark::Shutdown();                                                                               \
+        return 0;                                                                                            \
     }

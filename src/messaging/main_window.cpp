@@ -332,7 +332,7 @@ bool Form1::Form_Load() {
     ayarlar_.Komut_Modu = false;
     commandLine_ = commandLineArguments;
     const QString gorev = ProgramDosyasi(ayarlar_, GorevDosyasi);
-    if (QFileInfo(gorev).isFile() && !vaSpread1->loadFromFile(gorev)) {
+    if (QFileInfo(gorev).isFile() && !gorevDosyasiniYukle(gorev)) {
         // An unreadable task file is kept aside, so that the save at unload does not destroy it.
         const QString aside = gorev + QStringLiteral(".bad");
         QFile::remove(aside);
@@ -344,6 +344,17 @@ bool Form1::Form_Load() {
     activateWindow();
     if (isActiveWindow()) QMetaObject::invokeMethod(this, &Form1::Form_Activate, Qt::QueuedConnection);
     return true;
+}
+
+bool Form1::gorevDosyasiniYukle(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray data = file.readAll();
+    // A grid of another shape (a hand-edited or foreign file) would change the task grid's columns
+    // and cut the fields of every task added later.
+    Grid probe;
+    if (!probe.loadFromBytes(data) || probe.maxCols() != vaSpread1->maxCols()) return false;
+    return vaSpread1->loadFromBytes(data);
 }
 
 void Form1::changeEvent(QEvent* e) {

@@ -133,6 +133,8 @@ class Form1 : public QMainWindow, public StatusPanel {
     void Form_Unload();
     void Gonderim_Hazirla();
     void Gorevler_AcKapat(int mode);
+    // Loads Gorev.ini into the task grid; false (grid unchanged) for a bad file or one of another shape.
+    bool gorevDosyasiniYukle(const QString& path);
     void Form_Resize();
     void showFromTray();
     void endProgram();

@@ -433,11 +433,21 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.ended->count(), 1);
     }
 
-    // A task file the grid cannot read is kept aside, not overwritten by the save at unload.
+    // A task file the grid cannot read, or one of another shape, is kept aside, not overwritten at unload.
+    void unreadableTaskFileIsKept_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("aGrid"); // a readable grid file, only of the wrong shape
+        QTest::newRow("junk") << QByteArray("not a task grid\n\x01\x02") << false;
+        QTest::newRow("two columns") << QByteArray("VelontraGrid 1\n1 2\n\t\t\n\t01.02.2027\t10:00:00\nend\n")
+                                     << true;
+    }
     void unreadableTaskFileIsKept() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, aGrid);
+        QCOMPARE(Grid().loadFromBytes(content), aGrid);
         MainWindowFixture f;
         const QString gorev = f.folder.file(QStringLiteral("Gorev.ini"));
-        const QByteArray junk("not a task grid\n\x01\x02");
+        const QByteArray junk = content;
         {
             QFile file(gorev);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -445,6 +455,7 @@ class MainWindowTest : public QObject {
         }
         loadAndActivate(f);
         QCOMPARE(f.form->vaSpread1->maxRows(), 0);
+        QCOMPARE(f.form->vaSpread1->maxCols(), 4);
         QTest::mouseClick(f.form->Command1, Qt::LeftButton);
         QCOMPARE(f.ended->count(), 1);
         QFile aside(gorev + QStringLiteral(".bad"));
