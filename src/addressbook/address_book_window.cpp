@@ -158,7 +158,7 @@ void Form2::buildWindow() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twips(9075), twips(7260));
-    move(twips(6420), twips(3990));
+    placeOnScreen(this, QPoint(twips(6420), twips(3990)));
     setFont(uiFont(8.25));
 
     buildEditPanel();

@@ -3,8 +3,11 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QPoint>
 #include <QRect>
 #include <QStringList>
+
+class QWidget;
 
 inline constexpr int TwipsPerPixel = 15;
 
@@ -25,3 +28,7 @@ inline QFont uiFont(double pointSize, bool bold = false) {
     f.setBold(bold);
     return f;
 }
+
+// Moves a top-level window to a designed screen place, pulled back inside the screen where the place
+// would leave part of it off a smaller screen.
+void placeOnScreen(QWidget* window, const QPoint& designed);

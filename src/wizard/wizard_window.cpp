@@ -137,7 +137,7 @@ void FormExcel::buildWindow() {
                    Qt::WindowCloseButtonHint);
     setFont(uiFont(8.25));
     resize(twips(8340), twips(6105));
-    move(twips(3180), twips(1470));
+    placeOnScreen(this, QPoint(twips(3180), twips(1470)));
 
     cmdKapat = button(this, QStringLiteral("cmdKapat"), QStringLiteral("Ka&pat"), 7155, 5655, 1125, 435);
     connect(cmdKapat, &QPushButton::clicked, this, &FormExcel::cmdKapat_Click);

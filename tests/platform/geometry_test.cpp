@@ -2,11 +2,33 @@
 #include "platform/geometry.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 class GeometryTest : public QObject {
     Q_OBJECT
   private slots:
+    // A designed place that would leave part of the window off the screen is pulled back inside it.
+    void placeOnScreen_data() {
+        QTest::addColumn<QPoint>("designed");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("fits") << QPoint(10, 20) << true;
+        QTest::newRow("past the right and bottom") << QPoint(100000, 100000) << false;
+        QTest::newRow("above and left of the screen") << QPoint(-500, -500) << false;
+    }
+    void placeOnScreen() {
+        QFETCH(QPoint, designed);
+        QFETCH(bool, kept);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget w;
+        w.resize(area.width() / 2, area.height() / 2);
+        ::placeOnScreen(&w, area.topLeft() + designed);
+        if (kept) QCOMPARE(w.pos(), area.topLeft() + designed);
+        QVERIFY(area.contains(QRect(w.pos(), w.size())));
+    }
+
     void twipsToPixels_data() {
         QTest::addColumn<int>("twips");
         QTest::addColumn<int>("pixels");
