@@ -388,7 +388,15 @@ void Form1::closeEvent(QCloseEvent* e) {
 
 void Form1::Form_Unload() {
     Inet1->cancel();
-    if (!vaSpread1->saveToFile(ProgramDosyasi(ayarlar_, GorevDosyasi))) {
+    // A program ended from the tray while a task's window is open closes that window: the task is done,
+    // and kept it would be sent again at the next start.
+    if (firingTask_) {
+        vaSpread1->deleteRow(1);
+        firingTask_ = false;
+    }
+    // Before the load has read the task file ("Kapat" in the tray while the login waits) the grid is not
+    // the list, and saving it would wipe the file.
+    if (loaded_ && !vaSpread1->saveToFile(ProgramDosyasi(ayarlar_, GorevDosyasi))) {
         endProgram();
         return;
     }
@@ -517,10 +525,12 @@ void Form1::Timer1_Timer() {
     }
     Txt_Msg->setText(gorev.mesaj);
     Txt_GSMNo->setText(gorev.gsm);
+    firingTask_ = true;
     Gonderim_Hazirla();
     // The task is done once its window has closed, sent or not; no credit query, no end of a command-line
-    // start.
-    vaSpread1->deleteRow(1);
+    // start. An unload meanwhile has taken it out already.
+    if (firingTask_) vaSpread1->deleteRow(1);
+    firingTask_ = false;
 }
 
 // ---- tray icon

@@ -147,6 +147,7 @@ class Form1 : public QMainWindow, public StatusPanel {
     std::unique_ptr<SmsProcessor> sms_;
     Form5* form5_ = nullptr;
     bool bulkSendOpen_ = false;
+    bool firingTask_ = false; // row 1 of the task grid is the task whose bulk-send window is open
     bool firstActivation_ = false;
     bool loaded_ = false;
     bool unloaded_ = false;

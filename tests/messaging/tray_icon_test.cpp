@@ -2,6 +2,8 @@
 // bring it back, "Kapat" ends the program with the window's own closing steps.
 #include "main_window_fixture.h"
 
+#include "platform/grid.h"
+
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -82,6 +84,64 @@ class TrayIconTest : public QObject {
         QVERIFY(!iconAtEnd);
         QVERIFY(!dbAtEnd);
         QVERIFY(QFile::exists(f.folder.file(QStringLiteral("Gorev.ini"))));
+    }
+
+    // The task file as the task grid stores it.
+    static void writeTasks(const QString& path, const QList<QStringList>& rows) {
+        Grid g;
+        g.setMaxCols(4);
+        g.setMaxRows(int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r)
+            g.setRowTexts(r + 1, rows[r]);
+        QVERIFY(g.saveToFile(path));
+    }
+    static QList<QStringList> readTasks(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        Grid g;
+        if (!g.loadFromBytes(file.readAll())) return {};
+        QList<QStringList> rows;
+        for (int r = 1; r <= g.maxRows(); ++r)
+            rows.append(g.rowTexts(r));
+        return rows;
+    }
+
+    // "Kapat" while the login still waits: the task file has not been read yet, and the end keeps it.
+    void kapatDuringLogin() {
+        MainWindowFixture f;
+        const QString path = f.folder.file(QStringLiteral("Gorev.ini"));
+        const QList<QStringList> tasks{{"10.03.2027", "09:00:00", "birinci", "05321112233"}};
+        writeTasks(path, tasks);
+        f.form->login = [&](Form1& w) {
+            putInTray(w);
+            w.Mnu_Kapat->trigger();
+            return false;
+        };
+        QVERIFY(!f.form->Form_Load());
+        QCOMPARE(f.ended->count(), 1);
+        QCOMPARE(readTasks(path), tasks);
+    }
+
+    // "Kapat" while a fired task's bulk-send window is open: that window closes with the program, so the
+    // task is done and does not come back at the next start; the tasks behind it stay.
+    void kapatDuringFiredTask() {
+        MainWindowFixture f;
+        f.clock.set(QDateTime(QDate(2027, 3, 10), QTime(10, 0, 0)));
+        load(f);
+        f.form->Timer1->stop();
+        const QStringList later{"10.03.2027", "11:00:00", "ikinci", "05334445566"};
+        f.form->vaSpread1->setMaxRows(2);
+        f.form->vaSpread1->setRowTexts(1, {"10.03.2027", "09:00:00", "birinci", "05321112233"});
+        f.form->vaSpread1->setRowTexts(2, later);
+        f.dialogs.modalHooks.push_back([&](QDialog* d) {
+            QVERIFY(qobject_cast<Form5*>(d));
+            putInTray(*f.form);
+            f.form->Mnu_Kapat->trigger();
+        });
+        f.form->Timer1_Timer();
+        QCOMPARE(f.ended->count(), 1);
+        QCOMPARE(readTasks(f.folder.file(QStringLiteral("Gorev.ini"))), QList<QStringList>{later});
+        QCOMPARE(f.form->vaSpread1->maxRows(), 1);
     }
 
     // Without a notification area the window just minimises, and stays in the taskbar.
