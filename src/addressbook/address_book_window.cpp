@@ -408,7 +408,8 @@ void Form2::Sil() {
     for (int row = 1; row <= count; ++row) {
         if (vaSpread1->cellText(SecCol, row) != Isaretli) continue;
         const auto key = rowKey(*vaSpread1, row);
-        if (!key || !deleteContact(*ayarlar_.Veritabani, *key)) return;
+        // Looked at again each row: the program may have ended, and closed the database, meanwhile.
+        if (!key || !ayarlar_.Veritabani || !deleteContact(*ayarlar_.Veritabani, *key)) return;
         // Repaint during a long run of deletes; no user input, so the rows still ahead stay as they are.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }

@@ -4,6 +4,7 @@
 #include "platform/text_box.h"
 
 #include <QPlainTextEdit>
+#include <QTimer>
 
 using Answer = DialogService::Answer;
 using Buttons = DialogService::Buttons;
@@ -332,6 +333,22 @@ class ContactsTest : public QObject {
             for (const QString& n : checked)
                 QCOMPARE(f.vaSpread1->cellText(1, b.rowOf(n)), QStringLiteral("1"));
         }
+    }
+
+    // The delete lets timers run between rows: a due task's bulk-send window can open there, and the
+    // program can end from the tray and close the database before the loop goes on.
+    void deleteWhileDatabaseCloses() {
+        AddressBook b;
+        QVERIFY(b.ready);
+        b.contact("Ali");
+        b.contact("Can");
+        Form2& f = b.open();
+        clickCell(*f.vaSpread1, 1, b.rowOf("Ali"));
+        clickCell(*f.vaSpread1, 1, b.rowOf("Can"));
+        b.dialogs.answers.push_back(Answer::Yes);
+        QTimer::singleShot(0, &f, [&] { Veritabani_Kapat(b.a); });
+        QTest::keyClick(f.vaSpread1, Qt::Key_F4);
+        QVERIFY(!b.a.Veritabani);
     }
 
     // Enter and Down go on along the tab order, Up back; the boxes select their text as they get the focus.
