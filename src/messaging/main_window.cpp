@@ -368,8 +368,10 @@ void Form1::changeEvent(QEvent* e) {
 void Form1::Form_Activate() {
     if (!firstActivation_ || !loaded_ || ended_) return;
     firstActivation_ = false;
+    signaturePending_ = true;
     KalanMesaj();
     Lbl_Sender->setText(ayarlar_.Gonderen_Adi);
+    signaturePending_ = false;
     if (commandLine_.isEmpty()) return;
     ayarlar_.Komut_Modu = true;
     const KomutSatiri k = splitCommandLine(commandLine_);
@@ -512,7 +514,9 @@ void Form1::Command5_Click() {
 
 void Form1::Timer1_Timer() {
     // A task never refills the bulk-send window while it is open; the first task waits for the next tick.
-    if (ended_ || bulkSendOpen() || vaSpread1->maxRows() < 1) return;
+    // Nor before the first activation has put the signature in place: an overdue task could otherwise go
+    // out without it while the first credit query waits.
+    if (ended_ || firstActivation_ || signaturePending_ || bulkSendOpen() || vaSpread1->maxRows() < 1) return;
     const Gorev gorev = Gorev::satirdan(vaSpread1->rowTexts(1));
     switch (gorevDurumu(gorev.tarih, gorev.saat, clock_.now())) {
     case GorevDurumu::Bekliyor:

@@ -149,6 +149,7 @@ class Form1 : public QMainWindow, public StatusPanel {
     bool bulkSendOpen_ = false;
     bool firingTask_ = false; // row 1 of the task grid is the task whose bulk-send window is open
     bool firstActivation_ = false;
+    bool signaturePending_ = false; // the first activation waits for its credit query
     bool loaded_ = false;
     bool unloaded_ = false;
     bool ended_ = false;

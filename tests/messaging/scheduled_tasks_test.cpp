@@ -497,7 +497,7 @@ class ScheduledTasksTest : public QObject {
     }
 
     // The list saved at the unload comes back in its order at the next start, texts whole; a task whose
-    // time passed meanwhile fires at the first tick after the login.
+    // time passed meanwhile fires at the first tick after the first activation.
     void taskFileRoundTrip() {
         MainWindowFixture f;
         load(f);
@@ -517,6 +517,10 @@ class ScheduledTasksTest : public QObject {
         f.form->Timer1->stop();
         QCOMPARE(tasks(*f.form), saved);
         QCOMPARE(f.form->ImageImg->property("tag").toString(), QStringLiteral("1"));
+        // Nothing fires before the first activation has set the signature.
+        f.form->Timer1_Timer();
+        QCOMPARE(tasks(*f.form), saved);
+        QTRY_COMPARE(f.creditQueries(), 2);
         Fired fired;
         expectBulkSend(f, fired);
         f.form->Timer1_Timer();
