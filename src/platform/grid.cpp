@@ -520,7 +520,7 @@ void Grid::setColumnMaxLength(int col, int maxLength) {
 double Grid::charWidth() const {
     // A unit is one digit with the spacing between characters, so that the design widths of a
     // window's columns fill the grid as they did in the control they were laid out for.
-    return std::max(1.0, fontMetrics().horizontalAdvance(QLatin1Char('0')) + 2.5);
+    return std::max(1.0, fontMetrics().horizontalAdvance(QLatin1Char('0')) + 2.25);
 }
 
 double Grid::colWidth(int col) const {

@@ -14,7 +14,7 @@
 // - Reading outside the grid gives empty text; writing outside it does nothing.
 //
 // Column widths are in the grid's character units: one unit is the advance of the digit "0" in the grid's
-// font plus 2.5 pixels of spacing (8.5 pixels for the default 8.25 pt font), pixels = round(units x unit). Width 0 hides a
+// font plus 2.25 pixels of spacing (8.25 pixels for the default 8.25 pt font), pixels = round(units x unit). Width 0 hides a
 // column (or, for column 0, the row headers).
 //
 // Cell types are set per column. Text cells have a maximum length for the user's edits (60 by default);
