@@ -2,7 +2,6 @@
 // against a bare loop of the same POSTs through the HTTP layer alone. Each iteration times the window's
 // send, the same packets through SMS_Process alone, and the bare loop, one after the other, so that the
 // ratios compare like with like.
-#include "qt_bench_main.h"
 #include "core/ayarlar.h"
 #include "core/module1.h"
 #include "demo_account.h"
@@ -10,8 +9,10 @@
 #include "messaging/gateway_client.h"
 #include "platform/grid.h"
 #include "platform/http_client.h"
+#include "qt_bench_main.h"
 #include "support/gateway_process.h"
 #include "support/scripted_dialogs.h"
+#include "support/status_panel_stub.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,15 +24,6 @@ namespace {
 
 constexpr int Rows = 10000;
 constexpr int PacketSize = 100;
-
-class Panel : public StatusPanel {
-  public:
-    void setStatusText(const QString& text) override { text_ = text; }
-    QString statusText() const override { return text_; }
-
-  private:
-    QString text_;
-};
 
 GatewayProcess& gateway() {
     static GatewayProcess g({QStringLiteral("--credit"), QStringLiteral("1000000000000")});
@@ -48,9 +40,9 @@ QString text(int row, bool multiple) {
                : QStringLiteral("Sayın müşterimiz, kampanyamız başladı; şubelerimize bekleriz.");
 }
 
-// The envelopes Form5 sends for the list, built beforehand.
-QList<QByteArray> bareBodies(const Ayarlar& a, bool multiple) {
-    QList<QByteArray> bodies;
+// The packets as the window builds them: numbers and folded texts, each joined by the separator.
+QList<QPair<QString, QString>> packets(bool multiple) {
+    QList<QPair<QString, QString>> out;
     for (int first = 1; first <= Rows; first += PacketSize) {
         QStringList numbers, texts;
         for (int r = first; r < first + PacketSize && r <= Rows; ++r) {
@@ -58,12 +50,20 @@ QList<QByteArray> bareBodies(const Ayarlar& a, bool multiple) {
             QString t = text(r, multiple);
             texts << TurkceKarakter_Temizle(t);
         }
-        bodies << SMSWebService::Zarf_Olustur(
-                      a.WSNamespace, a.SMS_Kullanici, a.SMS_Sifre,
-                      multiple ? QStringLiteral("MULTIPLE") : QStringLiteral("DISTRIBUTED"),
-                      QStringLiteral("A"), numbers.join(PaketAyiraci), texts.join(PaketAyiraci))
-                      .toUtf8();
+        out.append({numbers.join(PaketAyiraci), texts.join(PaketAyiraci)});
     }
+    return out;
+}
+
+// The envelopes Form5 sends for the list, built beforehand.
+QList<QByteArray> bareBodies(const Ayarlar& a, bool multiple) {
+    QList<QByteArray> bodies;
+    for (const auto& [numbers, texts] : packets(multiple))
+        bodies << SMSWebService::Zarf_Olustur(a.WSNamespace, a.SMS_Kullanici, a.SMS_Sifre,
+                                              multiple ? QStringLiteral("MULTIPLE")
+                                                       : QStringLiteral("DISTRIBUTED"),
+                                              QStringLiteral("A"), numbers, texts)
+                      .toUtf8();
     return bodies;
 }
 
@@ -94,7 +94,7 @@ void BM_BulkSend(benchmark::State& state) {
     a.Paket_Miktari = PacketSize;
     HttpClient http;
     ScriptedDialogs dialogs;
-    Panel panel;
+    StatusPanelStub panel;
     SmsProcessor sms(a, http, dialogs, panel);
     Form5 form(a, dialogs, [&](const QString& g, const QString& m, bool msg, bool multi) {
         return sms.SMS_Process(g, m, msg, multi);
@@ -110,17 +110,8 @@ void BM_BulkSend(benchmark::State& state) {
     const QString action = a.WSNamespace + QLatin1String("ReceiveSMS");
     HttpClient bareHttp;
     double formTotal = 0, bareTotal = 0, smsTotal = 0;
-    // The same packets as the window builds them, for SMS_Process alone.
-    QList<QPair<QString, QString>> packets;
-    for (int first = 1; first <= Rows; first += PacketSize) {
-        QStringList numbers, texts;
-        for (int r = first; r < first + PacketSize && r <= Rows; ++r) {
-            numbers << number(r);
-            QString t = text(r, multiple);
-            texts << TurkceKarakter_Temizle(t);
-        }
-        packets.append({numbers.join(PaketAyiraci), texts.join(PaketAyiraci)});
-    }
+    // The same packets, for SMS_Process alone.
+    const QList<QPair<QString, QString>> smsPackets = packets(multiple);
     for (auto _ : state) {
         for (int r = 1; r <= Rows; ++r)
             form.vaSpread1->setCellText(3, r, QStringLiteral("0"));
@@ -145,7 +136,7 @@ void BM_BulkSend(benchmark::State& state) {
             return;
         }
         start = std::chrono::steady_clock::now();
-        for (const auto& [gsm, mesaj] : packets)
+        for (const auto& [gsm, mesaj] : smsPackets)
             sms.SMS_Process(gsm, mesaj, false, multiple);
         smsTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(formSeconds);

@@ -10,6 +10,7 @@
 #include "platform/http_client.h"
 #include "support/gateway_process.h"
 #include "support/scripted_dialogs.h"
+#include "support/status_panel_stub.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,15 +23,6 @@ namespace {
 const QString Sep(PaketAyiraci);
 const QString Done = QStringLiteral("Mesajlarınız Gönderildi.");
 const QString Failed = QStringLiteral("İşaretsiz mesajlarınız gönderilemedi.\r\nLütfen tekrar deneyiniz.");
-
-class Panel : public StatusPanel {
-  public:
-    void setStatusText(const QString& text) override { text_ = text; }
-    QString statusText() const override { return text_; }
-
-  private:
-    QString text_;
-};
 
 QString number(int row) {
     return QStringLiteral("0090532%1").arg(row, 7, 10, QLatin1Char('0'));
@@ -49,7 +41,7 @@ struct Rig {
     Ayarlar ayarlar;
     HttpClient http;
     ScriptedDialogs dialogs;
-    Panel panel;
+    StatusPanelStub panel;
     SmsProcessor sms{ayarlar, http, dialogs, panel};
     QList<Call> calls;
     std::function<void()> duringCall;
