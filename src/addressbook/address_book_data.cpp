@@ -139,10 +139,15 @@ bool deleteGroup(Database& db, std::int32_t id) {
 bool storeMembers(Database& db, std::int32_t groupId, const QList<std::int32_t>& userIds) {
     return inTransaction(db, [&] {
         if (!db.exec(QStringLiteral("DELETE FROM GrupUser WHERE GrupID = ?"), {groupId})) return false;
-        for (std::int32_t user : userIds)
-            if (!db.exec(QStringLiteral("INSERT INTO GrupUser (GrupID, UserID) VALUES (?, ?)"),
-                         {groupId, user}))
-                return false;
+        // Prepared once: preparing it again for every member costs more than the insert itself.
+        QSqlQuery insert(db.handle());
+        if (!insert.prepare(QStringLiteral("INSERT INTO GrupUser (GrupID, UserID) VALUES (?, ?)")))
+            return false;
+        for (std::int32_t user : userIds) {
+            insert.bindValue(0, groupId);
+            insert.bindValue(1, user);
+            if (!insert.exec()) return false;
+        }
         return true;
     });
 }

@@ -41,6 +41,8 @@ std::optional<QSqlRecord> contactRecord(Database& db, std::int32_t id);
 // that key. False on error, with nothing written.
 bool saveContact(Database& db, std::int32_t id, const QList<QPair<QString, QString>>& fields);
 bool deleteContact(Database& db, std::int32_t id);
+// The checked contacts' deletes are committed in groups of this many rows.
+inline constexpr int DeletesPerCommit = 250;
 
 bool addGroup(Database& db, const QString& name);
 // The group and its memberships, in one transaction.

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -404,15 +405,37 @@ void Form2::Sil() {
                             DialogService::Buttons::YesNoCancel) != DialogService::Answer::Yes)
         return;
     if (!ayarlar_.Veritabani) return;
+    // The deletes go in transactions of DeletesPerCommit rows: one commit per row waits for the disk
+    // every time. A failing row ends the loop with the deletes before it committed, as one statement
+    // each would have left them. Pending events run only between transactions, when nothing is
+    // uncommitted: the program may end there and close the database.
     const int count = vaSpread1->maxRows();
+    int inBatch = 0;
+    bool batch = false;
+    const auto commit = [&] {
+        const bool ok = !batch || ayarlar_.Veritabani->commit();
+        if (!ok) ayarlar_.Veritabani->rollback();
+        batch = false;
+        inBatch = 0;
+        return ok;
+    };
     for (int row = 1; row <= count; ++row) {
         if (vaSpread1->cellText(SecCol, row) != Isaretli) continue;
         const auto key = rowKey(*vaSpread1, row);
-        // Looked at again each row: the program may have ended, and closed the database, meanwhile.
-        if (!key || !ayarlar_.Veritabani || !deleteContact(*ayarlar_.Veritabani, *key)) return;
+        if (inBatch == 0) batch = ayarlar_.Veritabani->transaction();
+        if (!key || !deleteContact(*ayarlar_.Veritabani, *key)) {
+            commit();
+            return;
+        }
+        if (++inBatch < DeletesPerCommit) continue;
+        if (!commit()) return;
         // Repaint during a long run of deletes; no user input, so the rows still ahead stay as they are.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!ayarlar_.Veritabani) return;
     }
+    if (!commit()) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!ayarlar_.Veritabani) return;
     GSM_Goster();
     Command7->click();
 }
@@ -661,17 +684,31 @@ void Form2::Command2_Click(int index) {
                                 DialogService::Icon::Information, Uyari);
             return;
         }
+        // The members' keys are read once and grow with every row added, so the test "already a
+        // member" costs the same for the last checked contact as for the first. A key too large for
+        // 32 bits matches another such key, as comparing the two rows' keys would.
+        QSet<std::int32_t> members;
+        bool memberWithoutKey = false;
+        const auto note = [&](std::optional<std::int32_t> key) {
+            if (key)
+                members.insert(*key);
+            else
+                memberWithoutKey = true;
+        };
+        for (int m = 1; m <= vaSpread2->maxRows(); ++m)
+            note(rowKey(*vaSpread2, m));
+        QList<int> added;
         for (int row = 1; row <= vaSpread1->maxRows(); ++row) {
             if (vaSpread1->cellText(SecCol, row) != Isaretli) continue;
             const auto key = rowKey(*vaSpread1, row);
-            bool member = false;
-            for (int m = 1; m <= vaSpread2->maxRows() && !member; ++m)
-                member = rowKey(*vaSpread2, m) == key;
-            if (member) continue; // no contact is in a group twice
-            const int n = vaSpread2->maxRows() + 1;
-            vaSpread2->setMaxRows(n);
-            vaSpread2->setRowTexts(n, vaSpread1->rowTexts(row).mid(AdCol - 1), AdCol);
+            if (key ? members.contains(*key) : memberWithoutKey) continue; // no contact is in a group twice
+            note(key);
+            added.append(row);
         }
+        const int first = vaSpread2->maxRows() + 1;
+        vaSpread2->setMaxRows(first - 1 + int(added.size()));
+        for (int i = 0; i < added.size(); ++i)
+            vaSpread2->setRowTexts(first + i, vaSpread1->rowTexts(added[i]).mid(AdCol - 1), AdCol);
         GrupUser_Kaydet();
         break;
     }

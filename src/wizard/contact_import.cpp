@@ -5,6 +5,8 @@
 #include "platform/database.h"
 
 #include <QHash>
+#include <QSqlQuery>
+#include <QStringList>
 
 namespace {
 QString nameField(const QString& cell) {
@@ -25,30 +27,65 @@ std::optional<QHash<QString, qint64>> firstContacts(Database& db) {
     return first;
 }
 
-bool importRow(Database& db, const ContactRow& row, QHash<QString, qint64>& first) {
+// The statements of the import, each prepared once for all rows: preparing one per row costs as
+// much as running it.
+class Statements {
+  public:
+    explicit Statements(Database& db) : db_(db) {}
+
+    QSqlQuery* insert() {
+        return prepared(insert_, QStringLiteral("INSERT INTO Ajanda (A_Ad, A_Soyad, A_GSM) VALUES (?, ?, ?)"));
+    }
+    // The update of a found contact; only the names that have a column are written.
+    QSqlQuery* update(bool ad, bool soyad) {
+        QStringList sets;
+        if (ad) sets << QStringLiteral("A_Ad = ?");
+        if (soyad) sets << QStringLiteral("A_Soyad = ?");
+        sets << QStringLiteral("A_GSM = ?");
+        return prepared(update_[(ad ? 2 : 0) + (soyad ? 1 : 0)],
+                        QStringLiteral("UPDATE Ajanda SET ") + sets.join(QStringLiteral(", ")) +
+                            QStringLiteral(" WHERE KayitID = ?"));
+    }
+
+  private:
+    QSqlQuery* prepared(std::optional<QSqlQuery>& q, const QString& sql) {
+        if (!q) {
+            q.emplace(db_.handle());
+            if (!q->prepare(sql)) {
+                q.reset();
+                return nullptr;
+            }
+        }
+        return &*q;
+    }
+
+    Database& db_;
+    std::optional<QSqlQuery> insert_;
+    std::optional<QSqlQuery> update_[4];
+};
+
+bool importRow(Statements& statements, const ContactRow& row, QHash<QString, qint64>& first) {
     const QString gsm = Null_Temizle(row.gsm);
     if (const auto found = first.constFind(gsm); found != first.cend()) {
-        QStringList sets;
-        QVariantList values;
-        if (row.ad) {
-            sets << QStringLiteral("A_Ad = ?");
-            values << nameField(*row.ad);
-        }
-        if (row.soyad) {
-            sets << QStringLiteral("A_Soyad = ?");
-            values << nameField(*row.soyad);
-        }
-        sets << QStringLiteral("A_GSM = ?");
-        values << gsm << *found;
-        return db.exec(QStringLiteral("UPDATE Ajanda SET ") + sets.join(QStringLiteral(", ")) +
-                           QStringLiteral(" WHERE KayitID = ?"),
-                       values);
+        QSqlQuery* q = statements.update(bool(row.ad), bool(row.soyad));
+        if (!q) return false;
+        int at = 0;
+        if (row.ad) q->bindValue(at++, nameField(*row.ad));
+        if (row.soyad) q->bindValue(at++, nameField(*row.soyad));
+        q->bindValue(at++, gsm);
+        q->bindValue(at, *found);
+        const bool ok = q->exec();
+        q->finish();
+        return ok;
     }
-    if (!db.exec(
-            QStringLiteral("INSERT INTO Ajanda (A_Ad, A_Soyad, A_GSM) VALUES (?, ?, ?)"),
-            {row.ad ? nameField(*row.ad) : QString(), row.soyad ? nameField(*row.soyad) : QString(), gsm}))
-        return false;
-    first.insert(gsm, db.lastInsertId());
+    QSqlQuery* q = statements.insert();
+    if (!q) return false;
+    q->bindValue(0, row.ad ? nameField(*row.ad) : QString());
+    q->bindValue(1, row.soyad ? nameField(*row.soyad) : QString());
+    q->bindValue(2, gsm);
+    if (!q->exec()) return false;
+    first.insert(gsm, q->lastInsertId().toLongLong());
+    q->finish();
     return true;
 }
 } // namespace
@@ -65,9 +102,10 @@ bool importContacts(Database& db, const QList<ContactRow>& rows) {
     };
     auto first = firstContacts(db);
     if (!first) return end(false);
+    Statements statements(db);
     for (const ContactRow& row : rows) {
         if (row.gsm.isEmpty()) continue;
-        if (!importRow(db, row, *first)) return end(false);
+        if (!importRow(statements, row, *first)) return end(false);
     }
     return end(true);
 }

@@ -1,6 +1,7 @@
 // The address book's contact side: the grid, the edit panel, saving, deleting, marks, sorting, type-ahead.
 #include "address_book_fixture.h"
 
+#include "addressbook/address_book_data.h"
 #include "platform/text_box.h"
 
 #include <QPlainTextEdit>
@@ -332,6 +333,62 @@ class ContactsTest : public QObject {
             QCOMPARE(f.txtUserText(1), QStringLiteral("Can"));
             for (const QString& n : checked)
                 QCOMPARE(f.vaSpread1->cellText(1, b.rowOf(n)), QStringLiteral("1"));
+        }
+    }
+
+    // Many checked rows, deleted in several transactions: on success every checked contact goes; when one
+    // delete fails, exactly the checked contacts before it are gone (also those of transactions already
+    // committed and of the one under way), the rest stay, and the grid and the panel are left as they were.
+    void deleteManyStopsAtFailure_data() {
+        QTest::addColumn<int>("contacts");
+        QTest::addColumn<int>("step");    // every step-th contact is checked, from the first
+        QTest::addColumn<int>("failing"); // number of the contact whose delete fails; 0 for none
+        const int n = 3 * DeletesPerCommit + 17;
+        QTest::newRow("all, no failure") << n << 1 << 0;
+        QTest::newRow("every third, no failure") << n << 3 << 0;
+        QTest::newRow("fails at the first") << n << 1 << 1;
+        QTest::newRow("fails inside the first transaction") << n << 1 << DeletesPerCommit / 2;
+        QTest::newRow("fails first in the second transaction") << n << 1 << DeletesPerCommit + 1;
+        QTest::newRow("fails in the third, every other checked") << n << 2 << 2 * 2 * DeletesPerCommit + 41;
+        QTest::newRow("fails at the last") << n << 1 << n;
+    }
+    void deleteManyStopsAtFailure() {
+        QFETCH(int, contacts);
+        QFETCH(int, step);
+        QFETCH(int, failing);
+        AddressBook b;
+        QVERIFY(b.ready);
+        const auto name = [](int i) { return QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')); };
+        QVERIFY(b.db().transaction());
+        for (int i = 1; i <= contacts; ++i)
+            b.contact(name(i));
+        QVERIFY(b.db().commit());
+        if (failing)
+            QVERIFY(b.db().exec(QStringLiteral("CREATE TRIGGER locked BEFORE DELETE ON Ajanda WHEN old.A_Ad = '%1' "
+                                               "BEGIN SELECT RAISE(ABORT, 'locked'); END")
+                                    .arg(name(failing))));
+        Form2& f = b.open();
+        QStringList left;
+        bool stopped = false;
+        for (int i = 1; i <= contacts; ++i) {
+            const bool checked = (i - 1) % step == 0;
+            if (checked) f.vaSpread1->setCellText(1, i, QStringLiteral("1"));
+            stopped = stopped || (checked && i == failing);
+            if (!checked || stopped) left << name(i);
+        }
+        clickCell(*f.vaSpread1, 2, 2); // the panel shows a contact
+        b.dialogs.answers.push_back(Answer::Yes);
+        QTest::keyClick(f.vaSpread1, Qt::Key_F4);
+
+        QCOMPARE(b.rows(QStringLiteral("SELECT A_Ad FROM Ajanda ORDER BY A_Ad")), left);
+        QVERIFY2(b.db().transaction(), "a transaction was left open"); // and nothing waits uncommitted in it
+        QVERIFY(b.db().rollback());
+        if (stopped) {
+            QCOMPARE(f.vaSpread1->maxRows(), contacts); // not rebuilt
+            QCOMPARE(f.txtUserText(1), name(2));
+        } else {
+            QCOMPARE(column(*f.vaSpread1, 2), left);
+            QCOMPARE(f.txtUserText(1), QString());
         }
     }
 

@@ -169,6 +169,49 @@ class GroupsTest : public QObject {
         QCOMPARE(b.members(aile).size(), 2);
     }
 
+    // A large book checked whole: every contact not yet a member joins once, in the contact grid's order
+    // behind the members shown, a membership without contact included; a second press adds nobody.
+    void addManyChecked() {
+        AddressBook b;
+        QVERIFY(b.ready);
+        const int n = 1500;
+        QList<int> keys;
+        QVERIFY(b.db().transaction());
+        for (int i = 1; i <= n; ++i)
+            keys << b.contact(QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')));
+        const int gone = b.contact(QStringLiteral("Silinen"));
+        b.db().exec(QStringLiteral("DELETE FROM Ajanda WHERE KayitID = ?"), {gone});
+        QVERIFY(b.db().commit());
+        // Members spread over the book, and one whose contact is gone.
+        QList<int> before{gone};
+        for (int i = 0; i < n; i += 7)
+            before << keys[i];
+        const int aile = b.group("Aile", before);
+        Form2& f = b.open();
+        f.Command2[6]->click();
+        const int shown = f.vaSpread2->maxRows();
+        QCOMPARE(shown, before.size());
+        const QStringList shownKeys = column(*f.vaSpread2, 5);
+        f.Command2[0]->click(); // "Tümü İşaretli"
+        f.Command2[2]->click();
+
+        QStringList want = shownKeys;
+        for (int i = 0; i < n; ++i)
+            if (i % 7 != 0) want << QString::number(keys[i]);
+        QCOMPARE(column(*f.vaSpread2, 5), want);
+        QCOMPARE(column(*f.vaSpread2, 1).mid(shown), QStringList(n - (before.size() - 1), QString()));
+        QStringList stored;
+        for (int k : keys)
+            stored << QString::number(k);
+        std::sort(stored.begin(), stored.end(), [](const QString& x, const QString& y) { return x.toInt() < y.toInt(); });
+        QCOMPARE(b.members(aile), stored); // the membership without contact is dropped
+        QCOMPARE(f.LblGrupSayisi->text(), QString::number(want.size()));
+
+        f.Command2[2]->click(); // all are members now
+        QCOMPARE(column(*f.vaSpread2, 5), want);
+        QCOMPARE(b.members(aile), stored);
+    }
+
     // A deleted contact's membership shows as an empty row until the group is stored again.
     void membershipOfDeletedContact() {
         AddressBook b;
