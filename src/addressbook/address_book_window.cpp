@@ -28,6 +28,10 @@
 #include <QTimer>
 #include <algorithm>
 
+namespace addressbook {
+
+using namespace platform;
+using namespace core;
 using namespace ajanda;
 
 namespace {
@@ -742,3 +746,5 @@ void Form2::Command2_Click(int index) {
         break;
     }
 }
+
+} // namespace addressbook

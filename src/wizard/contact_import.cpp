@@ -8,6 +8,11 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+namespace wizard {
+
+using namespace platform;
+using namespace core;
+
 namespace {
 QString nameField(const QString& cell) {
     return Null_Temizle(cell.left(AdUzunlugu));
@@ -109,3 +114,5 @@ bool importContacts(Database& db, const QList<ContactRow>& rows) {
     }
     return end(true);
 }
+
+} // namespace wizard
