@@ -1,6 +1,8 @@
 // HttpClient: synchronous calls over a kept QNetworkAccessManager.
 #include "http_client.h"
 
+#include "direct_http.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -34,7 +36,12 @@ bool isStatusError(QNetworkReply::NetworkError e, int status) {
 
 } // namespace
 
-HttpClient::HttpClient(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {}
+HttpClient::HttpClient(QObject* parent)
+    : QObject(parent), manager_(new QNetworkAccessManager(this)), direct_(new DirectHttp(this)) {}
+
+bool HttpClient::busy() const {
+    return !inFlight_.isEmpty() || direct_->busy();
+}
 
 HttpClient::~HttpClient() {
     // A call may still wait in a nested loop further down the stack: end it before the manager goes.
@@ -54,6 +61,7 @@ HttpResult HttpClient::get(const QString& url) {
 }
 
 void HttpClient::cancel() {
+    direct_->cancel();
     const auto calls = inFlight_;
     for (Call* c : calls) {
         c->cancelled = true;
@@ -77,6 +85,9 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
     // The peers speak HTTP/1.1 with ordinary header lines (one of them is named "POST").
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(transferTimeoutMs_);
+    // A plain-http POST goes over our own kept-alive socket, the same bytes without Qt's network thread.
+    if (verb == "POST" && DirectHttp::suits(request, *manager_))
+        return direct_->post(request, body, {transferTimeoutMs_, 0, 0}, *manager_);
 
     Call call;
     QEventLoop loop;

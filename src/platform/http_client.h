@@ -13,6 +13,8 @@ class QNetworkRequest;
 
 namespace platform {
 
+class DirectHttp;
+
 struct HttpResult {
     // True when the server answered, whatever its status: an error page or a SOAP fault is a reply.
     bool ok = false;
@@ -72,7 +74,7 @@ class HttpClient : public QObject {
 
     // Ends every call of this client still waiting; each returns promptly with cancelled set.
     void cancel();
-    bool busy() const { return !inFlight_.isEmpty(); }
+    bool busy() const;
 
     void setTransferTimeout(int ms) { transferTimeoutMs_ = ms; }
     int transferTimeout() const { return transferTimeoutMs_; }
@@ -86,6 +88,7 @@ class HttpClient : public QObject {
                    bool reportStates);
 
     QNetworkAccessManager* manager_;
+    DirectHttp* direct_; // plain-http POSTs
     QList<Call*> inFlight_;
     int transferTimeoutMs_ = DefaultTransferTimeoutMs;
 };

@@ -347,11 +347,13 @@ void HttpClientTest::connectionIsKeptAlive() {
     QVERIFY(one.post(gw.serviceUrl(), soapHeaders(), envelope()).ok);
     QVERIFY(one.get(gw.creditUrl(QStringLiteral("demo"))).ok);
     QVERIFY(one.post(gw.serviceUrl(), soapHeaders(), envelope()).ok);
+    QVERIFY(one.get(gw.creditUrl(QStringLiteral("demo"))).ok);
     QVERIFY(other.post(gw.serviceUrl(), soapHeaders(), envelope()).ok);
     QList<int> connections;
     for (const auto& r : gw.requests())
         connections << r.connection;
-    QCOMPARE(connections, QList<int>({1, 1, 1, 2}));
+    // The POSTs and the GETs each keep their own connection; another client has its own.
+    QCOMPARE(connections, QList<int>({1, 2, 1, 2, 3}));
 }
 
 QTEST_GUILESS_MAIN(HttpClientTest)
