@@ -1,6 +1,7 @@
 // DirectHttp: the request written as Qt writes it, the reply read on the caller's thread.
 #include "platform/direct_http.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -36,6 +37,9 @@ int networkError(QAbstractSocket::SocketError e) {
         return QNetworkReply::UnknownNetworkError;
     }
 }
+
+// How long a call waits on its socket before it lets the event loop run.
+constexpr int SpinMs = 2;
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
@@ -446,7 +450,6 @@ HttpResult DirectHttp::post(const QNetworkRequest& request, const QByteArray& bo
     });
 
     const auto send = [&] {
-        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         s->write(wire);
         s->flush();
     };
@@ -482,10 +485,18 @@ HttpResult DirectHttp::post(const QNetworkRequest& request, const QByteArray& bo
 
     alive();
     if (limits.deadlineMs > 0) deadline.start(limits.deadlineMs);
-    if (s->state() == QAbstractSocket::ConnectedState)
+    if (s->state() == QAbstractSocket::ConnectedState) {
         send();
-    else
+    } else {
         s->connectToHost(host_, quint16(port_));
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    }
+    // A near gateway answers within a millisecond or two: wait that long for it on the socket itself,
+    // which costs far less than a round of the event loop. The user interface is held that long at most.
+    QElapsedTimer spin;
+    spin.start();
+    while (!done && !cancelled_ && spin.elapsed() < SpinMs && s->waitForReadyRead(SpinMs)) {
+    }
     if (!done && !cancelled_) loop.exec(QEventLoop::ExcludeUserInputEvents);
 
     if (!self) {
