@@ -479,7 +479,7 @@ HttpResult DirectHttp::post(const QNetworkRequest& request, const QByteArray& bo
     links << connect(s, &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError e) {
         if (e == QAbstractSocket::RemoteHostClosedError)
             ended();
-        else
+        else if (e != QAbstractSocket::SocketTimeoutError) // the end of a short wait, not a failure
             finish(networkError(e), s->errorString());
     });
 
