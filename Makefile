@@ -25,7 +25,7 @@ clean:
 
 # Benchmarks: a separate build with bench/ enabled; each *_bench binary prints its own figures.
 bench: deps
-	@scripts/install-deps libbenchmark-dev libfreexl-dev python3-xlwt
+	@scripts/install-deps libbenchmark-dev libfreexl-dev python3-xlwt sqlite3 libsqlite3-dev libicu-dev
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVELONTRA_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j$(JOBS)
 	@scripts/bench $(BUILD)-bench
