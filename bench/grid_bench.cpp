@@ -1,5 +1,5 @@
-// Filling the grid with 100,000 rows of 5 columns, against filling a plain QVector<QStringList>;
-// sorting such a grid.
+// Filling the grid with 10,000 and 100,000 rows of 5 columns, against a floor: the same texts copied
+// into a plain QVector<QStringList>, the least storage of a table of texts; sorting such a grid.
 #include "qt_bench_main.h"
 #include "platform/grid.h"
 
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 using namespace platform;
 
@@ -29,38 +30,37 @@ const QVector<QStringList>& sampleTexts() {
     return texts;
 }
 
-void fillVector(QVector<QStringList>& v) {
+void fillVector(QVector<QStringList>& v, int rows) {
     const QVector<QStringList>& texts = sampleTexts();
     v.clear();
-    v.resize(Rows);
-    for (int r = 0; r < Rows; ++r) {
+    v.resize(rows);
+    for (int r = 0; r < rows; ++r) {
         v[r].reserve(Cols);
         for (int c = 0; c < Cols; ++c)
             v[r].append(texts[r][c]);
     }
 }
 
-// The baseline, timed once per process: the best of a few runs.
-double vectorSeconds() {
-    static const double seconds = [] {
-        double best = 1e9;
-        for (int i = 0; i < 5; ++i) {
-            QVector<QStringList> v;
-            const auto start = std::chrono::steady_clock::now();
-            fillVector(v);
-            benchmark::DoNotOptimize(v.data());
-            best = std::min(best,
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        return best;
-    }();
-    return seconds;
+// The floor, timed once per size: the best of a few runs.
+double vectorSeconds(int rows) {
+    static std::map<int, double> measured;
+    if (auto it = measured.find(rows); it != measured.end()) return it->second;
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        QVector<QStringList> v;
+        const auto start = std::chrono::steady_clock::now();
+        fillVector(v, rows);
+        benchmark::DoNotOptimize(v.data());
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return measured[rows] = best;
 }
 
 enum class Fill { SetMaxRowsFirst, GrowByOne, RowTexts };
 
 void runGrid(benchmark::State& state, Fill fill, bool shown) {
     const QVector<QStringList>& texts = sampleTexts();
+    const int rows = int(state.range(1));
     double total = 0;
     for (auto _ : state) {
         Grid grid;
@@ -72,8 +72,8 @@ void runGrid(benchmark::State& state, Fill fill, bool shown) {
             QApplication::processEvents();
         }
         const auto start = std::chrono::steady_clock::now();
-        if (fill == Fill::SetMaxRowsFirst) grid.setMaxRows(Rows);
-        for (int r = 1; r <= Rows; ++r) {
+        if (fill == Fill::SetMaxRowsFirst) grid.setMaxRows(rows);
+        for (int r = 1; r <= rows; ++r) {
             if (fill == Fill::GrowByOne) grid.setMaxRows(grid.maxRows() + 1);
             if (fill == Fill::RowTexts) {
                 grid.setMaxRows(r);
@@ -95,17 +95,18 @@ void runGrid(benchmark::State& state, Fill fill, bool shown) {
     }
     const double perFill = total / double(state.iterations());
     state.counters["fill_ms"] = perFill * 1000;
-    state.counters["vector_ms"] = vectorSeconds() * 1000;
-    state.counters["ratio_to_vector"] = perFill / vectorSeconds();
+    state.counters["vector_ms"] = vectorSeconds(rows) * 1000;
+    state.counters["ratio_to_vector"] = perFill / vectorSeconds(rows);
+    state.SetLabel("floor: the same texts copied into a QVector<QStringList>");
 }
 
 void BM_FillVector(benchmark::State& state) {
     for (auto _ : state) {
         QVector<QStringList> v;
-        fillVector(v);
+        fillVector(v, Rows);
         benchmark::DoNotOptimize(v.data());
     }
-    state.counters["vector_ms"] = vectorSeconds() * 1000;
+    state.counters["vector_ms"] = vectorSeconds(Rows) * 1000;
 }
 
 void BM_FillGridMaxRowsFirst(benchmark::State& state) {
@@ -137,9 +138,9 @@ void BM_SortByText(benchmark::State& state) {
 
 BENCHMARK(BM_SortByText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillVector)->Unit(benchmark::kMillisecond);
-// Argument: 0 for a grid that was never shown, 1 for a visible one.
-BENCHMARK(BM_FillGridMaxRowsFirst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillGridGrowByOne)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillGridRowTexts)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Arguments: 0 for a grid that was never shown, 1 for a visible one; the rows.
+BENCHMARK(BM_FillGridMaxRowsFirst)->ArgsProduct({{0, 1}, {10000, Rows}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillGridGrowByOne)->ArgsProduct({{0, 1}, {10000, Rows}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillGridRowTexts)->ArgsProduct({{1}, {10000, Rows}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 VELONTRA_QT_BENCHMARK_MAIN()

@@ -1,4 +1,7 @@
-// Number normalisation over a million numbers, against a bare loop that only copies the digits.
+// Number normalisation over 10,000, 100,000 and 1,000,000 numbers, against a floor: one pass over each
+// text that keeps its digits, into a result string allocated once at the text's length. Any routine
+// that returns a new text made from the digits must at least read every character and allocate its
+// result.
 #include "core/module1.h"
 
 #include <QString>
@@ -9,35 +12,36 @@
 using namespace core;
 
 namespace {
-const std::vector<QString>& numbers() {
-    static const std::vector<QString> list = [] {
-        std::vector<QString> v;
-        v.reserve(1'000'000);
-        const char* forms[] = {"0%1 %2 %3 %4", "+90 (%1) %2-%3%4", "%1%2%3%4", "90 %1/%2 %3 %4"};
-        for (int i = 0; i < 1'000'000; ++i) {
-            const unsigned k = unsigned(i) * 7919u; // scrambles the digits
-            v.push_back(QString::fromLatin1(forms[i % 4])
-                            .arg(500 + k % 100u)
-                            .arg(k % 1000u, 3, 10, QLatin1Char('0'))
-                            .arg(k % 100u, 2, 10, QLatin1Char('0'))
-                            .arg(i % 100, 2, 10, QLatin1Char('0')));
-        }
-        return v;
-    }();
-    return list;
+std::vector<QString> numbers(int n) {
+    std::vector<QString> v;
+    v.reserve(size_t(n));
+    const char* forms[] = {"0%1 %2 %3 %4", "+90 (%1) %2-%3%4", "%1%2%3%4", "90 %1/%2 %3 %4"};
+    for (int i = 0; i < n; ++i) {
+        const unsigned k = unsigned(i) * 7919u; // scrambles the digits
+        v.push_back(QString::fromLatin1(forms[i % 4])
+                        .arg(500 + k % 100u)
+                        .arg(k % 1000u, 3, 10, QLatin1Char('0'))
+                        .arg(k % 100u, 2, 10, QLatin1Char('0'))
+                        .arg(i % 100, 2, 10, QLatin1Char('0')));
+    }
+    return v;
 }
 
-// The least any routine returning a new text of the digits must do.
-QString digitCopy(const QString& s) {
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s)
-        if (c >= u'0' && c <= u'9') r.append(c);
+QString digitPass(const QString& s) {
+    QString r(s.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(r.data());
+    const char16_t* in = reinterpret_cast<const char16_t*>(s.constData());
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        out[n] = in[i];
+        n += unsigned(in[i] - u'0') < 10u;
+    }
+    r.truncate(n);
     return r;
 }
 
 void GSMNo_Duzenle_vs_DigitCopy(benchmark::State& state) {
-    const auto& list = numbers();
+    const std::vector<QString> list = numbers(int(state.range(0)));
     using Clock = std::chrono::steady_clock;
     Clock::duration normalise{}, copy{};
     qsizetype sink = 0;
@@ -47,7 +51,7 @@ void GSMNo_Duzenle_vs_DigitCopy(benchmark::State& state) {
             sink += GSMNo_Duzenle(s, 7, 3, 90).size();
         const auto t1 = Clock::now();
         for (const QString& s : list)
-            sink += digitCopy(s).size();
+            sink += digitPass(s).size();
         const auto t2 = Clock::now();
         normalise += t1 - t0;
         copy += t2 - t1;
@@ -58,10 +62,11 @@ void GSMNo_Duzenle_vs_DigitCopy(benchmark::State& state) {
         return std::chrono::duration<double, std::nano>(d).count() / runs;
     };
     state.counters["GSMNo_Duzenle_ns"] = ns(normalise);
-    state.counters["digit_copy_ns"] = ns(copy);
-    state.counters["ratio"] = ns(normalise) / ns(copy);
+    state.counters["digit_pass_ns"] = ns(copy);
+    state.counters["ratio_to_digit_pass"] = ns(normalise) / ns(copy);
+    state.SetLabel("floor: one pass keeping the digits into a result allocated once");
 }
 } // namespace
 
-BENCHMARK(GSMNo_Duzenle_vs_DigitCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GSMNo_Duzenle_vs_DigitCopy)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

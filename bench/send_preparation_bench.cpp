@@ -1,6 +1,8 @@
 // The send preparation with many recipients: the recipients text split and normalised, the message with
-// its signature, and then also the bulk-send list filled (its window not shown), against a plain
-// split-and-normalise loop over the same text. Two sizes show that the cost per recipient stays flat.
+// its signature, and then also the bulk-send list filled (its window not shown). Each against a floor,
+// the least any implementation must do for the same result: one pass over the text that cuts it at ","
+// and ";" and keeps each piece's digits in a string of its own, allocated once; for the list, also one
+// row of three texts per number in a plain vector. Two sizes show that the cost per recipient stays flat.
 #include "qt_bench_main.h"
 #include "core/ayarlar.h"
 #include "core/module1.h"
@@ -54,17 +56,37 @@ const QString& recipients(int n) {
 const QString Text = QStringLiteral("Yarınki toplantı saat 10:30'da başlıyor.");
 const QString Signature = QStringLiteral("Velontra Ltd.");
 
-// One pass: cut at "," or ";" and normalise each piece (the normalisation skips the blanks itself).
-QStringList plainLoop(const QString& text, const Ayarlar& a) {
+QStringList floorNumbers(const QString& text) {
     QStringList out;
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != QLatin1Char(',') && text[i] != QLatin1Char(';')) continue;
-        QString n = GSMNo_Duzenle(text.mid(start, i - start), a);
-        if (!n.isEmpty()) out.append(std::move(n));
+        if (i < text.size() && p[i] != u',' && p[i] != u';') continue;
+        QString n(i - start, Qt::Uninitialized);
+        char16_t* o = reinterpret_cast<char16_t*>(n.data());
+        qsizetype k = 0;
+        for (qsizetype j = start; j < i; ++j) {
+            o[k] = p[j];
+            k += unsigned(p[j] - u'0') < 10u;
+        }
+        n.truncate(k);
+        if (k) out.append(std::move(n));
         start = i + 1;
     }
     return out;
+}
+
+struct Row {
+    QString number, text, mark;
+};
+std::vector<Row> floorRows(const QString& text, const QString& message) {
+    const QStringList numbers = floorNumbers(text);
+    std::vector<Row> rows;
+    rows.reserve(size_t(numbers.size()));
+    const QString unsent = QStringLiteral("0");
+    for (const QString& n : numbers)
+        rows.push_back({n, message, unsent});
+    return rows;
 }
 
 template <class F> double seconds(F&& f) {
@@ -73,43 +95,34 @@ template <class F> double seconds(F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The plain loop's time per run for each size, as its own benchmark measured it (that one runs first);
-// when it was filtered out, the best of ten runs after two to warm up.
-std::map<int, double> plainMeasured;
+// The floors' times per run for each size: the best of ten runs after two to warm up.
+std::map<std::pair<int, bool>, double> floorMeasured;
 
-double plainSeconds(int n) {
-    if (auto it = plainMeasured.find(n); it != plainMeasured.end()) return it->second;
-    const Ayarlar a = settings();
+double floorSeconds(int n, bool rows) {
+    if (auto it = floorMeasured.find({n, rows}); it != floorMeasured.end()) return it->second;
     const QString& text = recipients(n);
+    const QString message = Text + QStringLiteral(" - ") + Signature;
     double best = 1e9;
     for (int i = 0; i < 12; ++i) {
-        const double s = seconds([&] { benchmark::DoNotOptimize(plainLoop(text, a).size()); });
+        const double s = seconds([&] {
+            if (rows)
+                benchmark::DoNotOptimize(floorRows(text, message).size());
+            else
+                benchmark::DoNotOptimize(floorNumbers(text).size());
+        });
         if (i >= 2) best = std::min(best, s);
     }
-    return plainMeasured[n] = best;
+    return floorMeasured[{n, rows}] = best;
 }
 
-void report(benchmark::State& state, int n, double total) {
+void report(benchmark::State& state, int n, double total, bool rows) {
     const double per = total / double(state.iterations());
     state.counters["ms"] = per * 1000;
     state.counters["ns_per_recipient"] = per * 1e9 / n;
-    state.counters["plain_ms"] = plainSeconds(n) * 1000;
-    state.counters["ratio_to_plain"] = per / plainSeconds(n);
-}
-
-void BM_PlainSplitNormalise(benchmark::State& state) {
-    const int n = int(state.range(0));
-    const Ayarlar a = settings();
-    const QString& text = recipients(n);
-    double total = 0;
-    for (auto _ : state) {
-        const double s = seconds([&] { benchmark::DoNotOptimize(plainLoop(text, a).size()); });
-        state.SetIterationTime(s);
-        total += s;
-    }
-    plainMeasured[n] = total / double(state.iterations());
-    state.counters["ms"] = plainMeasured[n] * 1000;
-    state.counters["ns_per_recipient"] = plainMeasured[n] * 1e9 / n;
+    state.counters["floor_ms"] = floorSeconds(n, rows) * 1000;
+    state.counters["ratio_to_floor"] = per / floorSeconds(n, rows);
+    state.SetLabel(rows ? "floor: one pass cutting and keeping digits, plus a vector of rows"
+                        : "floor: one pass cutting and keeping digits, a string per number");
 }
 
 // The numbers and the message as the send button builds them.
@@ -126,7 +139,7 @@ void BM_SendPreparation(benchmark::State& state) {
         state.SetIterationTime(s);
         total += s;
     }
-    report(state, n, total);
+    report(state, n, total, false);
 }
 
 // The same, filling the bulk-send window's list as the send button does; the window stays hidden.
@@ -149,12 +162,11 @@ void BM_SendPreparationIntoBulkSendList(benchmark::State& state) {
         state.SetIterationTime(s);
         total += s;
     }
-    report(state, n, total);
+    report(state, n, total, true);
 }
 
 } // namespace
 
-BENCHMARK(BM_PlainSplitNormalise)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SendPreparation)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SendPreparationIntoBulkSendList)
     ->Arg(10000)
