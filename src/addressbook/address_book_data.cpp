@@ -19,43 +19,62 @@ using namespace core;
 
 namespace {
 // SQLite's own ORDER BY compares code points; names sort as a Turkish reader expects instead. Nulls
-// come first, as the database the tables come from put them.
-template <class T> QList<T> inTurkishOrder(QList<T> items, const QList<QVariant>& names) {
-    QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(names.size());
-    for (const QVariant& n : names)
-        keys.push_back(collator.sortKey(n.isNull() ? QString() : n.toString()));
-    std::vector<qsizetype> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const bool na = names[a].isNull(), nb = names[b].isNull();
-        if (na != nb) return na;
-        return keys[a].compare(keys[b]) < 0;
-    });
-    QList<T> sorted;
-    sorted.reserve(items.size());
-    for (qsizetype i : order)
-        sorted.append(std::move(items[i]));
-    return sorted;
-}
+// come first, as the database the tables come from put them. Each name is noted as its row is read:
+// only its sort key and whether it was null are kept.
+class TurkishOrder {
+  public:
+    void reserve(qsizetype n) {
+        keys_.reserve(size_t(n));
+        null_.reserve(size_t(n));
+    }
+    void add(const QVariant& name) {
+        const bool isNull = name.isNull();
+        null_.push_back(isNull);
+        keys_.push_back(collator_.sortKey(isNull ? QString() : name.toString()));
+    }
+    template <class T> QList<T> apply(QList<T> items) const {
+        std::vector<qsizetype> order(size_t(items.size()));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            if (null_[size_t(a)] != null_[size_t(b)]) return bool(null_[size_t(a)]);
+            return keys_[size_t(a)].compare(keys_[size_t(b)]) < 0;
+        });
+        QList<T> sorted;
+        sorted.reserve(items.size());
+        for (qsizetype i : order)
+            sorted.append(std::move(items[i]));
+        return sorted;
+    }
+
+  private:
+    QCollator collator_{QLocale(QLocale::Turkish, QLocale::Turkey)};
+    std::vector<QCollatorSortKey> keys_;
+    std::vector<char> null_;
+};
 
 QString keyText(const QVariant& v) {
     return v.isNull() ? QString() : QString::number(v.toLongLong());
 }
 
-std::optional<QList<ContactRow>> readContacts(Database& db, const QString& sql, const QVariantList& params) {
+std::optional<QList<ContactRow>> readContacts(Database& db, const QString& sql, const QVariantList& params,
+                                              const QString& countSql = {}) {
+    QList<ContactRow> rows;
+    TurkishOrder order;
+    // Sized beforehand where the count is cheap: growing a list of a million rows copies it over and over.
+    if (!countSql.isEmpty())
+        if (const auto n = db.scalar(countSql, params); n && n->toLongLong() > 0) {
+            rows.reserve(n->toLongLong());
+            order.reserve(n->toLongLong());
+        }
     auto q = db.select(sql, params);
     if (!q) return std::nullopt;
-    QList<ContactRow> rows;
-    QList<QVariant> names;
     while (q->next()) {
-        rows.append({Null_Temizle(q->value(1)), Null_Temizle(q->value(2)), Null_Temizle(q->value(3)),
-                     keyText(q->value(0))});
-        names.append(q->value(1));
+        const QVariant name = q->value(1);
+        rows.append({Null_Temizle(name), Null_Temizle(q->value(2)), Null_Temizle(q->value(3)), keyText(q->value(0))});
+        order.add(name);
     }
     if (q->lastError().isValid()) return std::nullopt;
-    return inTurkishOrder(std::move(rows), names);
+    return order.apply(std::move(rows));
 }
 
 // Runs the statements in one transaction; false, with everything undone, when one fails.
@@ -68,8 +87,8 @@ template <class F> bool inTransaction(Database& db, F body) {
 } // namespace
 
 std::optional<QList<ContactRow>> contactRows(Database& db) {
-    return readContacts(
-        db, QStringLiteral("SELECT KayitID, A_Ad, A_Soyad, A_GSM FROM Ajanda ORDER BY KayitID"), {});
+    return readContacts(db, QStringLiteral("SELECT KayitID, A_Ad, A_Soyad, A_GSM FROM Ajanda ORDER BY KayitID"), {},
+                        QStringLiteral("SELECT COUNT(*) FROM Ajanda"));
 }
 
 std::optional<QList<ContactRow>> memberRows(Database& db, std::int32_t groupId) {
@@ -84,15 +103,15 @@ std::optional<QList<GroupItem>> groupItems(Database& db) {
     auto q = db.select(QStringLiteral("SELECT KayitID, Grup FROM Grup ORDER BY KayitID"));
     if (!q) return std::nullopt;
     QList<GroupItem> items;
-    QList<QVariant> names;
+    TurkishOrder order;
     while (q->next()) {
         const auto id = Tamsayiya_Cevir(q->value(0).toDouble(), INT32_MIN, INT32_MAX);
         if (!id) return std::nullopt;
         items.append({std::int32_t(*id), Null_Temizle(q->value(1))});
-        names.append(q->value(1));
+        order.add(q->value(1));
     }
     if (q->lastError().isValid()) return std::nullopt;
-    return inTurkishOrder(std::move(items), names);
+    return order.apply(std::move(items));
 }
 
 std::optional<QSqlRecord> contactRecord(Database& db, std::int32_t id) {
@@ -128,6 +147,21 @@ bool saveContact(Database& db, std::int32_t id, const QList<QPair<QString, QStri
 
 bool deleteContact(Database& db, std::int32_t id) {
     return db.exec(QStringLiteral("DELETE FROM Ajanda WHERE KayitID = ?"), {id});
+}
+
+ContactDeleter::ContactDeleter(Database& db) : db_(db) {}
+ContactDeleter::~ContactDeleter() = default;
+
+bool ContactDeleter::operator()(std::int32_t id) {
+    if (!query_) {
+        auto q = std::make_unique<QSqlQuery>(db_.handle());
+        if (!q->prepare(QStringLiteral("DELETE FROM Ajanda WHERE KayitID = ?"))) return false;
+        query_ = std::move(q);
+    }
+    query_->bindValue(0, id);
+    const bool ok = query_->exec();
+    query_->finish();
+    return ok;
 }
 
 bool addGroup(Database& db, const QString& name) {

@@ -4,10 +4,12 @@
 
 #include <QList>
 #include <QPair>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -45,8 +47,21 @@ std::optional<QSqlRecord> contactRecord(platform::Database& db, std::int32_t id)
 // that key. False on error, with nothing written.
 bool saveContact(platform::Database& db, std::int32_t id, const QList<QPair<QString, QString>>& fields);
 bool deleteContact(platform::Database& db, std::int32_t id);
+// Deletes contacts one statement each, the statement prepared once for all of them.
+class ContactDeleter {
+  public:
+    explicit ContactDeleter(platform::Database& db);
+    ~ContactDeleter();
+    bool operator()(std::int32_t id);
+    // Lets the statement go, as before the database may close.
+    void release() { query_.reset(); }
+
+  private:
+    platform::Database& db_;
+    std::unique_ptr<QSqlQuery> query_;
+};
 // The checked contacts' deletes are committed in groups of this many rows.
-inline constexpr int DeletesPerCommit = 250;
+inline constexpr int DeletesPerCommit = 1000;
 
 bool addGroup(platform::Database& db, const QString& name);
 // The group and its memberships, in one transaction.

@@ -414,9 +414,11 @@ void Form2::Sil() {
     // each would have left them. Pending events run only between transactions, when nothing is
     // uncommitted: the program may end there and close the database.
     const int count = vaSpread1->maxRows();
+    ContactDeleter deleteContact(*ayarlar_.Veritabani);
     int inBatch = 0;
     bool batch = false;
     const auto commit = [&] {
+        deleteContact.release();
         const bool ok = !batch || ayarlar_.Veritabani->commit();
         if (!ok) ayarlar_.Veritabani->rollback();
         batch = false;
@@ -427,7 +429,7 @@ void Form2::Sil() {
         if (vaSpread1->cellText(SecCol, row) != Isaretli) continue;
         const auto key = rowKey(*vaSpread1, row);
         if (inBatch == 0) batch = ayarlar_.Veritabani->transaction();
-        if (!key || !deleteContact(*ayarlar_.Veritabani, *key)) {
+        if (!key || !deleteContact(*key)) {
             commit();
             return;
         }
