@@ -10,33 +10,26 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QTcpSocket>
+#include <QHostInfo>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <brotli/decode.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <zlib.h>
 #include <zstd.h>
 
 namespace platform {
 
 namespace {
-
-// QNetworkReply's numbers for a socket's failures, so that a caller sees the same failure either way.
-int networkError(QAbstractSocket::SocketError e) {
-    switch (e) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return QNetworkReply::ConnectionRefusedError;
-    case QAbstractSocket::RemoteHostClosedError:
-        return QNetworkReply::RemoteHostClosedError;
-    case QAbstractSocket::HostNotFoundError:
-        return QNetworkReply::HostNotFoundError;
-    case QAbstractSocket::SocketTimeoutError:
-        return QNetworkReply::TimeoutError;
-    default:
-        return QNetworkReply::UnknownNetworkError;
-    }
-}
 
 // How long a call waits on its socket before it lets the event loop run.
 constexpr int SpinMs = 2;
@@ -318,6 +311,7 @@ DirectHttp::DirectHttp(QObject* parent) : QObject(parent) {}
 
 DirectHttp::~DirectHttp() {
     cancel();
+    dropSocket();
 }
 
 QByteArray DirectHttp::acceptLanguage() {
@@ -378,25 +372,61 @@ bool DirectHttp::suits(const QNetworkRequest& request, const QNetworkAccessManag
 }
 
 bool DirectHttp::reusable(const QUrl& url) const {
-    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return false;
-    if (host_ != url.host() || port_ != url.port(80)) return false;
-    if (socket_->bytesAvailable() > 0) return false;
+    if (fd_ < 0 || host_ != url.host() || port_ != url.port(80)) return false;
     // Readable while no reply is due: the server has closed it (or sent what nobody asked for).
-    pollfd p{int(socket_->socketDescriptor()), POLLIN, 0};
+    pollfd p{fd_, POLLIN, 0};
     return ::poll(&p, 1, 0) == 0;
 }
 
 void DirectHttp::dropSocket() {
-    if (!socket_) return;
-    socket_->abort();
-    delete socket_;
-    socket_ = nullptr;
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
 }
 
 void DirectHttp::cancel() {
     if (!busy_) return;
     cancelled_ = true;
     if (loop_) static_cast<QEventLoop*>(loop_)->quit();
+}
+
+// Waits until the socket is ready for `events`: first on the socket itself for what is left of the
+// call's short wait, then in a local event loop that holds back user input but lets timers tick.
+DirectHttp::Wait DirectHttp::wait(short events, const Limits& limits, QElapsedTimer& spin,
+                                  QElapsedTimer& sinceData, QElapsedTimer& call) {
+    if (cancelled_) return Wait::Cancelled;
+    if (const qint64 left = SpinMs - spin.elapsed(); left > 0) {
+        pollfd p{fd_, events, 0};
+        if (::poll(&p, 1, int(left)) > 0) return Wait::Ready;
+    }
+    QPointer<DirectHttp> self(this);
+    QEventLoop loop;
+    loop_ = &loop;
+    Wait result = Wait::Ready;
+    QSocketNotifier notifier(qintptr(fd_), events == POLLOUT ? QSocketNotifier::Write : QSocketNotifier::Read);
+    connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    QTimer stall, deadline;
+    if (limits.stallMs > 0) {
+        stall.setSingleShot(true);
+        connect(&stall, &QTimer::timeout, &loop, [&] {
+            result = Wait::Stalled;
+            loop.quit();
+        });
+        stall.start(int(std::max<qint64>(0, limits.stallMs - sinceData.elapsed())));
+    }
+    if (limits.deadlineMs > 0) {
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &loop, [&] {
+            result = Wait::Deadline;
+            loop.quit();
+        });
+        deadline.start(int(std::max<qint64>(0, limits.deadlineMs - call.elapsed())));
+    }
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!self) return Wait::Destroyed;
+    loop_ = nullptr;
+    if (cancelled_) return Wait::Cancelled;
+    return result;
 }
 
 HttpResult DirectHttp::post(const QNetworkRequest& request, const QByteArray& body, const Limits& limits,
@@ -408,116 +438,93 @@ HttpResult DirectHttp::post(const QNetworkRequest& request, const QByteArray& bo
         headers.append({name, request.rawHeader(name)});
     const QByteArray wire = requestBytes(url, headers, body);
 
-    if (!reusable(url)) dropSocket();
-    if (!socket_) {
-        socket_ = new QTcpSocket(this);
-        socket_->setProxy(QNetworkProxy::NoProxy);
-        host_ = url.host();
-        port_ = url.port(80);
-    }
-    QTcpSocket* s = socket_;
-
-    QPointer<DirectHttp> self(this);
-    QEventLoop loop;
-    loop_ = &loop;
     busy_ = true;
     cancelled_ = false;
+    QElapsedTimer spin, sinceData, call;
+    spin.start();
+    sinceData.start();
+    call.start();
     ReplyReader reply;
-    bool done = false;
     int error = 0;
     QString errorText;
-    const auto finish = [&](int number, const QString& text) {
-        if (done) return;
-        done = true;
+    const auto failed = [&](int number, const QString& text) {
         error = number;
         errorText = text;
-        loop.quit();
+    };
+    // A wait that did not end ready ends the call; false then, with the failure noted.
+    bool destroyed = false;
+    const auto ready = [&](short events) {
+        switch (wait(events, limits, spin, sinceData, call)) {
+        case Wait::Ready:
+            return true;
+        case Wait::Stalled:
+            failed(QNetworkReply::TimeoutError,
+                   QStringLiteral("Transfer timed out after %1 ms without data").arg(limits.stallMs));
+            return false;
+        case Wait::Deadline:
+            failed(QNetworkReply::TimeoutError,
+                   QStringLiteral("Transfer not completed within %1 ms").arg(limits.deadlineMs));
+            return false;
+        case Wait::Destroyed:
+            destroyed = true;
+            return false;
+        case Wait::Cancelled:
+            return false;
+        }
+        return false;
     };
 
-    QTimer stall, deadline;
-    stall.setSingleShot(true);
-    deadline.setSingleShot(true);
-    const auto alive = [&] {
-        if (limits.stallMs > 0) stall.start(limits.stallMs);
-    };
-    connect(&stall, &QTimer::timeout, &loop, [&] {
-        finish(QNetworkReply::TimeoutError,
-               QStringLiteral("Transfer timed out after %1 ms without data").arg(limits.stallMs));
-    });
-    connect(&deadline, &QTimer::timeout, &loop, [&] {
-        finish(QNetworkReply::TimeoutError,
-               QStringLiteral("Transfer not completed within %1 ms").arg(limits.deadlineMs));
-    });
+    if (!reusable(url)) dropSocket();
+    bool ok = fd_ >= 0 || open(url, limits, spin, sinceData, call, error, errorText, destroyed);
+    if (destroyed) return cancelledResult();
 
-    const auto send = [&] {
-        s->write(wire);
-        s->flush();
-    };
-    const auto take = [&] {
-        alive();
-        reply.feed(s->readAll());
-        if (limits.maxBody > 0 && reply.body.size() > limits.maxBody)
-            finish(QNetworkReply::UnknownContentError,
-                   QStringLiteral("Reply larger than %1 bytes").arg(limits.maxBody));
-        else if (reply.phase == ReplyReader::Phase::Done)
-            finish(0, {});
-    };
-    const auto ended = [&] {
-        if (done) return;
-        if (s->bytesAvailable() > 0) take();
-        reply.closed();
-        if (reply.phase == ReplyReader::Phase::Done)
-            finish(0, {});
-        else
-            finish(QNetworkReply::RemoteHostClosedError, QStringLiteral("Connection closed"));
-    };
-    QList<QMetaObject::Connection> links;
-    links << connect(s, &QTcpSocket::connected, &loop, send);
-    links << connect(s, &QTcpSocket::bytesWritten, &loop, alive);
-    links << connect(s, &QTcpSocket::readyRead, &loop, take);
-    links << connect(s, &QTcpSocket::disconnected, &loop, ended);
-    links << connect(s, &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError e) {
-        if (e == QAbstractSocket::RemoteHostClosedError)
-            ended();
-        else if (e != QAbstractSocket::SocketTimeoutError) // the end of a short wait, not a failure
-            finish(networkError(e), s->errorString());
-    });
-
-    alive();
-    if (limits.deadlineMs > 0) deadline.start(limits.deadlineMs);
-    if (s->state() == QAbstractSocket::ConnectedState) {
-        send();
-    } else {
-        s->connectToHost(host_, quint16(port_));
-        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // The request, in as few writes as the socket takes.
+    for (qsizetype sent = 0; ok && sent < wire.size();) {
+        const ssize_t n = ::send(fd_, wire.constData() + sent, size_t(wire.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += n;
+            sinceData.restart();
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            ok = ready(POLLOUT);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            failed(QNetworkReply::RemoteHostClosedError, QStringLiteral("Connection closed"));
+            ok = false;
+        }
     }
-    // A near gateway answers within a millisecond or two: wait that long for it on the socket itself,
-    // which costs far less than a round of the event loop. The user interface is held that long at most.
-    QElapsedTimer spin;
-    spin.start();
-    while (!done && !cancelled_ && spin.elapsed() < SpinMs && s->waitForReadyRead(SpinMs)) {
-    }
-    if (!done && !cancelled_) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (destroyed) return cancelledResult();
 
-    if (!self) {
-        // The client went away while we waited, and its socket with it.
-        result.cancelled = true;
-        result.errorNumber = QNetworkReply::OperationCanceledError;
-        result.errorText = QStringLiteral("Operation canceled");
-        return result;
+    // The reply, as it comes.
+    while (ok && reply.phase != ReplyReader::Phase::Done) {
+        if (buffer_.size() < 65536) buffer_.resize(65536);
+        const ssize_t n = ::recv(fd_, buffer_.data(), size_t(buffer_.size()), MSG_DONTWAIT);
+        if (n > 0) {
+            sinceData.restart();
+            reply.feed(QByteArray::fromRawData(buffer_.constData(), n));
+            if (limits.maxBody > 0 && reply.body.size() > limits.maxBody) {
+                failed(QNetworkReply::UnknownContentError,
+                       QStringLiteral("Reply larger than %1 bytes").arg(limits.maxBody));
+                ok = false;
+            }
+        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            reply.closed();
+            if (reply.phase != ReplyReader::Phase::Done) {
+                failed(QNetworkReply::RemoteHostClosedError, QStringLiteral("Connection closed"));
+                ok = false;
+            }
+        } else if (errno != EINTR) {
+            ok = ready(POLLIN);
+        }
     }
-    for (const auto& l : links)
-        disconnect(l);
-    loop_ = nullptr;
+    if (destroyed) return cancelledResult();
     busy_ = false;
 
-    if (cancelled_ && !done) {
+    if (cancelled_ && reply.phase != ReplyReader::Phase::Done) {
         dropSocket();
-        result.cancelled = true;
-        result.errorNumber = QNetworkReply::OperationCanceledError;
-        result.errorText = QStringLiteral("Operation canceled");
-        result.body = QString::fromUtf8(reply.body);
-        return result;
+        HttpResult r = cancelledResult();
+        r.body = QString::fromUtf8(reply.body);
+        return r;
     }
     if (reply.status) result.status = reply.status;
     if (error == 0 && reply.phase == ReplyReader::Phase::Done) {
@@ -544,6 +551,108 @@ HttpResult DirectHttp::post(const QNetworkRequest& request, const QByteArray& bo
     }
     if (!result.ok || !reply.keepAlive || !reply.in.isEmpty()) dropSocket();
     return result;
+}
+
+HttpResult DirectHttp::cancelledResult() {
+    HttpResult r;
+    r.cancelled = true;
+    r.errorNumber = QNetworkReply::OperationCanceledError;
+    r.errorText = QStringLiteral("Operation canceled");
+    return r;
+}
+
+// A new connection to the URL's host: its addresses in turn, each connect waited for like any other
+// wait of the call. False with the failure noted when none takes it.
+bool DirectHttp::open(const QUrl& url, const Limits& limits, QElapsedTimer& spin, QElapsedTimer& sinceData,
+                      QElapsedTimer& call, int& error, QString& errorText, bool& destroyed) {
+    const QString host = url.host();
+    const int port = url.port(80);
+    QList<QHostAddress> addresses;
+    if (QHostAddress literal; literal.setAddress(host)) {
+        addresses << literal;
+    } else {
+        QPointer<DirectHttp> self(this);
+        QEventLoop loop;
+        loop_ = &loop;
+        QHostInfo info;
+        bool resolved = false;
+        QHostInfo::lookupHost(host, &loop, [&](const QHostInfo& i) {
+            info = i;
+            resolved = true;
+            loop.quit();
+        });
+        if (!resolved) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!self) {
+            destroyed = true;
+            return false;
+        }
+        loop_ = nullptr;
+        if (cancelled_) return false;
+        addresses = info.addresses();
+        if (info.error() != QHostInfo::NoError || addresses.isEmpty()) {
+            error = QNetworkReply::HostNotFoundError;
+            errorText = QStringLiteral("Host %1 not found").arg(host);
+            return false;
+        }
+    }
+    error = QNetworkReply::ConnectionRefusedError;
+    errorText = QStringLiteral("Connection refused");
+    for (const QHostAddress& a : std::as_const(addresses)) {
+        sockaddr_storage sa{};
+        socklen_t len = 0;
+        if (a.protocol() == QAbstractSocket::IPv6Protocol) {
+            auto* in6 = reinterpret_cast<sockaddr_in6*>(&sa);
+            in6->sin6_family = AF_INET6;
+            in6->sin6_port = htons(quint16(port));
+            const Q_IPV6ADDR ip = a.toIPv6Address();
+            std::memcpy(&in6->sin6_addr, &ip, sizeof ip);
+            len = sizeof *in6;
+        } else {
+            auto* in4 = reinterpret_cast<sockaddr_in*>(&sa);
+            in4->sin_family = AF_INET;
+            in4->sin_port = htons(quint16(port));
+            in4->sin_addr.s_addr = htonl(a.toIPv4Address());
+            len = sizeof *in4;
+        }
+        fd_ = ::socket(sa.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd_ < 0) continue;
+        const int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        int rc = ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), len);
+        if (rc < 0 && errno == EINPROGRESS) {
+            const Wait w = wait(POLLOUT, limits, spin, sinceData, call);
+            if (w == Wait::Destroyed) {
+                destroyed = true;
+                return false;
+            }
+            if (w != Wait::Ready) {
+                dropSocket();
+                if (w == Wait::Stalled || w == Wait::Deadline) {
+                    error = QNetworkReply::TimeoutError;
+                    errorText = QStringLiteral("Connecting to %1 timed out").arg(host);
+                }
+                return false;
+            }
+            int so = 0;
+            socklen_t soLen = sizeof so;
+            ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &so, &soLen);
+            rc = so == 0 ? 0 : -1;
+            errno = so;
+        }
+        if (rc == 0) {
+            host_ = host;
+            port_ = port;
+            error = 0;
+            errorText.clear();
+            return true;
+        }
+        if (errno != ECONNREFUSED) {
+            error = QNetworkReply::UnknownNetworkError;
+            errorText = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        dropSocket();
+    }
+    return false;
 }
 
 } // namespace platform

@@ -1,8 +1,9 @@
 // DirectHttp: plain-http POSTs over one kept-alive socket on the caller's thread, for HttpClient.
 //
 // QNetworkAccessManager hands every request to a thread of its own and the reply back again; on a fast
-// gateway that costs more than the exchange itself. This client writes the request in one piece and
-// reads the reply on the calling thread. The bytes it sends are those Qt sends for the same request:
+// gateway that costs more than the exchange itself. This client writes the request in one piece on a
+// plain socket and reads the reply on the calling thread, waiting on the socket itself for a
+// millisecond or two before it lets the event loop run. The bytes it sends are those Qt sends for the same request:
 // the same request line and the same header lines in the same order, Qt's own headers included.
 #pragma once
 
@@ -16,7 +17,7 @@
 #include <QUrl>
 
 class QNetworkAccessManager;
-class QTcpSocket;
+class QElapsedTimer;
 
 namespace platform {
 
@@ -51,10 +52,17 @@ class DirectHttp : public QObject {
     bool busy() const { return busy_; }
 
   private:
+    enum class Wait { Ready, Stalled, Deadline, Cancelled, Destroyed };
+    Wait wait(short events, const Limits& limits, QElapsedTimer& spin, QElapsedTimer& sinceData,
+              QElapsedTimer& call);
+    bool open(const QUrl& url, const Limits& limits, QElapsedTimer& spin, QElapsedTimer& sinceData,
+              QElapsedTimer& call, int& error, QString& errorText, bool& destroyed);
+    static HttpResult cancelledResult();
     void dropSocket();
     bool reusable(const QUrl& url) const;
 
-    QTcpSocket* socket_ = nullptr;
+    int fd_ = -1; // the kept connection, non-blocking
+    QByteArray buffer_;
     QString host_;
     int port_ = 0;
     bool busy_ = false;
