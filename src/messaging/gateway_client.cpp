@@ -55,9 +55,14 @@ void appendValue(QString& out, QStringView value, bool isText = false) {
 }
 
 void appendElement(QString& out, QLatin1String name, const QString& value, bool isText = false) {
-    out += QLatin1Char('<') + name + QLatin1Char('>');
+    // Piece by piece into the envelope: a joined tag would be a string of its own each time.
+    out += QLatin1Char('<');
+    out += name;
+    out += QLatin1Char('>');
     appendValue(out, value, isText);
-    out += QLatin1String("</") + name + QLatin1Char('>');
+    out += QLatin1String("</");
+    out += name;
+    out += QLatin1Char('>');
 }
 
 bool wellFormed(const QString& xml) {

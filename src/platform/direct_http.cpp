@@ -91,13 +91,22 @@ struct ReplyReader {
             skip = 2;
         }
         if (end < 0) return false;
-        const QList<QByteArray> lines = in.left(end).split('\n');
+        const QByteArray head = in.left(end);
+        const QByteArrayView block(head);
         in.remove(0, end + skip);
-
-        const QByteArray statusLine = lines.front().trimmed();
-        const QList<QByteArray> parts = statusLine.split(' ');
+        const auto lineAt = [&](qsizetype& from) {
+            qsizetype lf = block.indexOf('\n', from);
+            if (lf < 0) lf = block.size();
+            QByteArrayView line = block.sliced(from, lf - from);
+            if (line.endsWith('\r')) line.chop(1);
+            from = lf + 1;
+            return line;
+        };
+        qsizetype at = 0;
+        const QByteArrayView statusLine = lineAt(at).trimmed();
         bool ok = false;
-        const int code = parts.size() >= 2 ? parts[1].toInt(&ok) : 0;
+        const qsizetype sp = statusLine.indexOf(' ');
+        const int code = sp > 0 ? statusLine.sliced(sp + 1).first(std::min<qsizetype>(3, statusLine.size() - sp - 1)).toInt(&ok) : 0;
         if (!statusLine.startsWith("HTTP/1.") || statusLine.size() < 8 || !ok || code < 100 || code > 999) {
             malformed = true;
             return false;
@@ -109,32 +118,32 @@ struct ReplyReader {
         keepAlive = !http10;
         bool chunked = false;
         qint64 length = -1;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            QByteArray line = lines[i];
-            if (line.endsWith('\r')) line.chop(1);
+        while (at < block.size()) {
+            const QByteArrayView line = lineAt(at);
             const qsizetype colon = line.indexOf(':');
             if (colon <= 0) continue;
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "content-length") {
+            const QByteArrayView name = line.first(colon).trimmed();
+            const QByteArrayView value = line.sliced(colon + 1).trimmed();
+            const auto is = [&](const char* n) { return name.compare(n, Qt::CaseInsensitive) == 0; };
+            if (is("content-length")) {
                 bool good = false;
                 length = value.toLongLong(&good);
                 if (!good || length < 0) {
                     malformed = true;
                     return false;
                 }
-            } else if (name == "transfer-encoding") {
-                chunked = value.toLower().contains("chunked");
-            } else if (name == "connection") {
-                const QByteArray v = value.toLower();
+            } else if (is("transfer-encoding")) {
+                chunked = value.toByteArray().toLower().contains("chunked");
+            } else if (is("connection")) {
+                const QByteArray v = value.toByteArray().toLower();
                 if (v.contains("close")) keepAlive = false;
                 else if (v.contains("keep-alive")) keepAlive = true;
-            } else if (name == "content-encoding") {
-                encoding = value.toLower();
-            } else if (name == "location") {
-                location = value;
-            } else if (name == "set-cookie") {
-                cookies << value;
+            } else if (is("content-encoding")) {
+                encoding = value.toByteArray().toLower();
+            } else if (is("location")) {
+                location = value.toByteArray();
+            } else if (is("set-cookie")) {
+                cookies << value.toByteArray();
             }
         }
         phase = Phase::Body;
@@ -323,19 +332,20 @@ QByteArray DirectHttp::acceptLanguage() {
 
 QByteArray DirectHttp::requestBytes(const QUrl& url, const Headers& headers, const QByteArray& body) {
     static const QByteArray language = acceptLanguage();
-    QByteArray out;
-    out.reserve(body.size() + 512);
-    out += "POST ";
-    out += requestTarget(url);
-    out += " HTTP/1.1\r\nHost: ";
-    out += hostHeader(url);
-    out += "\r\n";
-    for (const auto& [name, value] : headers) {
-        out += name;
-        out += ": ";
-        out += value;
-        out += "\r\n";
+    // The lines before Content-Length, made again only when the URL or the headers change.
+    thread_local QUrl lastUrl;
+    thread_local Headers lastHeaders;
+    thread_local QByteArray head;
+    if (head.isEmpty() || url != lastUrl || headers != lastHeaders) {
+        head = "POST " + requestTarget(url) + " HTTP/1.1\r\nHost: " + hostHeader(url) + "\r\n";
+        for (const auto& [name, value] : headers)
+            head += name + ": " + value + "\r\n";
+        lastUrl = url;
+        lastHeaders = headers;
     }
+    QByteArray out;
+    out.reserve(head.size() + body.size() + 160);
+    out += head;
     out += "Content-Length: ";
     out += QByteArray::number(body.size());
     out += "\r\nConnection: Keep-Alive\r\nAccept-Encoding: zstd, br, gzip, deflate\r\nAccept-Language: ";
@@ -350,10 +360,19 @@ bool DirectHttp::suits(const QNetworkRequest& request, const QNetworkAccessManag
     if (url.scheme().toLower() != QLatin1String("http") || url.host().isEmpty()) return false;
     // Credentials in the URL answer an authentication challenge; only Qt does that.
     if (!url.userInfo().isEmpty()) return false;
-    // The proxy Qt would take: the application's, or the system's (http_proxy and no_proxy).
+    // The proxy Qt would take: the application's, or the system's (http_proxy and no_proxy). Asked
+    // again only for another host or port: the answer comes from the environment, which stays.
     if (manager.proxy().type() != QNetworkProxy::DefaultProxy || manager.proxyFactory()) return false;
-    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
-    if (proxies.isEmpty() || proxies.front().type() != QNetworkProxy::NoProxy) return false;
+    thread_local QString proxyHost;
+    thread_local int proxyPort = -2;
+    thread_local bool noProxy = false;
+    if (url.host() != proxyHost || url.port(80) != proxyPort) {
+        const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+        noProxy = !proxies.isEmpty() && proxies.front().type() == QNetworkProxy::NoProxy;
+        proxyHost = url.host();
+        proxyPort = url.port(80);
+    }
+    if (!noProxy) return false;
     if (const QNetworkCookieJar* jar = manager.cookieJar(); jar && !jar->cookiesForUrl(url).isEmpty())
         return false;
     static const QList<QByteArray> qtOwn = {"host",           "content-length", "connection",
