@@ -9,6 +9,7 @@
 //   followed by the sorted select of the contacts left (the grid is filled again after a delete).
 // Sizes of 10,000, 100,000 and, for the opening, 1,000,000 contacts show that nothing grows faster
 // than the rows.
+#include "addressbook/address_book_data.h"
 #include "addressbook/address_book_window.h"
 #include "bench_floor.h"
 #include "core/ayarlar.h"
@@ -155,6 +156,30 @@ void BM_OpenAddressBook(benchmark::State& state) {
     state.SetLabel("floor: sqlite3 CLI, same select ORDER BY A_Ad COLLATE turkish (ICU)");
 }
 
+// The opening's two parts on their own: the rows read and sorted, and the grid filled with them.
+void BM_OpeningParts(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Book& b = book(n);
+    std::vector<double> read, fill;
+    for (auto _ : state) {
+        Session s(b);
+        std::optional<QList<addressbook::ContactRow>> rows;
+        read.push_back(bench::seconds([&] { rows = contactRows(*s.a.Veritabani); }));
+        Grid grid;
+        grid.setMaxCols(5);
+        fill.push_back(bench::seconds([&] {
+            grid.setMaxRows(int(rows->size()));
+            grid.beginUpdate();
+            for (int i = 0; i < rows->size(); ++i)
+                grid.setRowTexts(i + 1, rows->at(i).texts(), 2);
+            grid.endUpdate();
+        }));
+        state.SetIterationTime(read.back() + fill.back());
+    }
+    state.counters["read_sort_ms"] = bench::median(read) * 1000;
+    state.counters["grid_fill_ms"] = bench::median(fill) * 1000;
+}
+
 void BM_AddCheckedToGroup(benchmark::State& state) {
     const int n = int(state.range(0));
     Book& b = book(n);
@@ -255,6 +280,7 @@ void BM_DeleteChecked(benchmark::State& state) {
 
 BENCHMARK(BM_OpenAddressBook)->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAddressBook)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpeningParts)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddCheckedToGroup)->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteChecked)->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -35,9 +35,12 @@ class TurkishOrder {
     template <class T> QList<T> apply(QList<T> items) const {
         std::vector<qsizetype> order(size_t(items.size()));
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        // Equal names keep their order by the index as the last key, which std::sort does faster than a
+        // stable sort.
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
             if (null_[size_t(a)] != null_[size_t(b)]) return bool(null_[size_t(a)]);
-            return keys_[size_t(a)].compare(keys_[size_t(b)]) < 0;
+            const int c = keys_[size_t(a)].compare(keys_[size_t(b)]);
+            return c != 0 ? c < 0 : a < b;
         });
         QList<T> sorted;
         sorted.reserve(items.size());

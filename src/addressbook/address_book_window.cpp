@@ -360,8 +360,10 @@ void Form2::GSM_Goster() {
     if (!rows) return;
     vaSpread1->setMaxRows(0);
     vaSpread1->setMaxRows(int(rows->size()));
+    vaSpread1->beginUpdate();
     for (int i = 0; i < rows->size(); ++i)
         vaSpread1->setRowTexts(i + 1, rows->at(i).texts(), AdCol);
+    vaSpread1->endUpdate();
 }
 
 void Form2::User_Goster(std::int32_t KayitID) {
@@ -592,8 +594,10 @@ void Form2::GrupUser_Goster() {
     if (!rows) return;
     vaSpread2->setMaxRows(0);
     vaSpread2->setMaxRows(int(rows->size()));
+    vaSpread2->beginUpdate();
     for (int i = 0; i < rows->size(); ++i)
         vaSpread2->setRowTexts(i + 1, rows->at(i).texts(), AdCol);
+    vaSpread2->endUpdate();
     LblGrupSayisi->setText(QString::number(vaSpread2->maxRows()));
 }
 
@@ -713,8 +717,10 @@ void Form2::Command2_Click(int index) {
         }
         const int first = vaSpread2->maxRows() + 1;
         vaSpread2->setMaxRows(first - 1 + int(added.size()));
+        vaSpread2->beginUpdate();
         for (int i = 0; i < added.size(); ++i)
             vaSpread2->setRowTexts(first + i, vaSpread1->rowTexts(added[i]).mid(AdCol - 1), AdCol);
+        vaSpread2->endUpdate();
         GrupUser_Kaydet();
         break;
     }

@@ -147,8 +147,23 @@ class GridModel : public QAbstractTableModel {
         return col >= 1 && col <= maxCols() ? cols[col].type : Grid::CellType::Text;
     }
 
+    // Between Grid::beginUpdate() and endUpdate() changes are gathered into one block, told once.
+    int held = 0;
+    bool heldAny = false;
+    int heldCol1 = 0, heldRow1 = 0, heldCol2 = 0, heldRow2 = 0;
+
     // Tells the view that the block of grid cells changed, headers included.
     void changed(int col1, int row1, int col2, int row2) {
+        if (held > 0) {
+            if (!heldAny) {
+                heldCol1 = col1, heldRow1 = row1, heldCol2 = col2, heldRow2 = row2;
+                heldAny = true;
+            } else {
+                heldCol1 = std::min(heldCol1, col1), heldRow1 = std::min(heldRow1, row1);
+                heldCol2 = std::max(heldCol2, col2), heldRow2 = std::max(heldRow2, row2);
+            }
+            return;
+        }
         if (row1 == 0) {
             if (col2 >= 1) emit headerDataChanged(Qt::Horizontal, std::max(col1, 1) - 1, col2 - 1);
             row1 = 1;
@@ -442,6 +457,18 @@ void Grid::setRowTexts(int row, const QStringList& texts, int firstCol) {
     for (int c = firstCol; c <= lastCol; ++c)
         m_model->storeText(c, row, texts.at(c - firstCol));
     m_model->changed(firstCol, row, lastCol, row);
+}
+
+void Grid::beginUpdate() {
+    ++m_model->held;
+}
+
+void Grid::endUpdate() {
+    if (m_model->held == 0 || --m_model->held > 0 || !m_model->heldAny) return;
+    m_model->heldAny = false;
+    const int rows = maxRows(), cols = maxCols();
+    m_model->changed(std::max(m_model->heldCol1, 0), std::max(m_model->heldRow1, 0),
+                     std::min(m_model->heldCol2, cols), std::min(m_model->heldRow2, rows));
 }
 
 QStringList Grid::rowTexts(int row) const {

@@ -87,6 +87,9 @@ class Grid : public QTableView {
     // Writes texts into one row from firstCol on, with one change notification; extra texts are dropped.
     void setRowTexts(int row, const QStringList& texts, int firstCol = 1);
     QStringList rowTexts(int row) const; // columns 1 to MaxCols
+    // A long fill between these two tells the view once, at its end, instead of row by row. They nest.
+    void beginUpdate();
+    void endUpdate();
     QColor cellForeColor(int col, int row) const;
     void setCellForeColor(int col, int row, const QColor& color);
     bool isCellLocked(int col, int row) const;
