@@ -107,6 +107,7 @@ bool importContacts(Database& db, const QList<ContactRow>& rows) {
     };
     auto first = firstContacts(db);
     if (!first) return end(false);
+    first->reserve(first->size() + rows.size()); // every row may add a number
     Statements statements(db);
     for (const ContactRow& row : rows) {
         if (row.gsm.isEmpty()) continue;
