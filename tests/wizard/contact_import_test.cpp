@@ -1,6 +1,8 @@
 // The import of the preview's rows into the address book, from page 1 of the wizard.
 #include "wizard_fixture.h"
 
+#include "wizard/contact_import.h"
+
 using namespace platform;
 using namespace core;
 using namespace messaging;
@@ -110,6 +112,53 @@ class ContactImportTest : public QObject {
         f.w->AjandayaKaydet();
         QVERIFY(contacts(*f.a.Veritabani).isEmpty());
         verifyDone(f, 1);
+    }
+
+    // A long sheet straight through importContacts, its statements reused from row to row: inserts and
+    // updates mixed, with and without name columns; a refused update or insert far down ends it there,
+    // the rows before stored, the refused one and the rest not.
+    void longSheetStopsAtRefusedRow_data() {
+        QTest::addColumn<QString>("trigger"); // empty: none
+        QTest::addColumn<int>("stored");      // contacts after the import
+        QTest::addColumn<int>("refusedRow");  // 601: none
+        QTest::newRow("all go in") << QString() << 500 << 601;
+        QTest::newRow("an update refused")
+            << QStringLiteral("BEFORE UPDATE ON Ajanda WHEN NEW.A_Ad = 'Tekrar 350'") << 300 << 350;
+        QTest::newRow("an insert refused") << QStringLiteral("BEFORE INSERT ON Ajanda WHEN NEW.A_GSM = '0532 421'")
+                                           << 420 << 521;
+    }
+    void longSheetStopsAtRefusedRow() {
+        QFETCH(QString, trigger);
+        QFETCH(int, stored);
+        QFETCH(int, refusedRow);
+        WizardFixture f;
+        Database& db = *f.a.Veritabani;
+        if (!trigger.isEmpty())
+            QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                .arg(trigger)));
+        // Rows 1 to 300 add numbers 1 to 300; rows 301 to 400 repeat numbers 1 to 100 with new names
+        // (the even ones without a surname column); rows 401 to 600 add numbers 301 to 500.
+        QList<wizard::ContactRow> rows;
+        for (int i = 1; i <= 600; ++i) {
+            const int number = i <= 300 ? i : i <= 400 ? i - 300 : i - 100;
+            const QString name = i <= 300 || i > 400 ? QStringLiteral("Ad %1").arg(i) : QStringLiteral("Tekrar %1").arg(i);
+            rows.append({name, i > 300 && i <= 400 && i % 2 == 0 ? std::nullopt : std::optional(QStringLiteral("S%1").arg(i)),
+                         QStringLiteral(" 0532 %1 ").arg(number)});
+        }
+        const bool ok = wizard::importContacts(db, rows);
+        QCOMPARE(ok, trigger.isEmpty());
+        const Contacts got = contacts(db);
+        QCOMPARE(got.size(), stored);
+        for (int n = 1; n <= stored; ++n) {
+            // The name of number n: its last row before the refused one.
+            int last = n <= 300 ? n : n + 100;
+            if (n <= 100 && n + 300 < refusedRow) last = n + 300;
+            const QStringList& c = got[n - 1];
+            QCOMPARE(c[2], QStringLiteral("0532 %1").arg(n));
+            QCOMPARE(c[0], last > 300 && last <= 400 ? QStringLiteral("Tekrar %1").arg(last) : QStringLiteral("Ad %1").arg(last));
+            const bool keptSurname = last > 300 && last <= 400 && last % 2 == 0;
+            QCOMPARE(c[1], keptSurname ? QStringLiteral("S%1").arg(n) : QStringLiteral("S%1").arg(last));
+        }
     }
 
     // The database refusing a row ends the import without a message; the rows before stay.
