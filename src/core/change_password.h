@@ -1,13 +1,14 @@
 // FrmChangePass: the change of the program password, shown over the settings window.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <array>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 struct Ayarlar;
 class DialogService;
 
@@ -27,8 +28,8 @@ class FrmChangePass : public QDialog {
     QLabel* Label3 = nullptr;
     QFrame* Frame1 = nullptr;
     std::array<QLineEdit*, 3> txtPassword{}; // old, new, new again
-    QPushButton* CmdExit = nullptr;
-    QPushButton* CmdOK = nullptr;
+    CommandButton* CmdExit = nullptr;
+    CommandButton* CmdOK = nullptr;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -1,12 +1,13 @@
 // FrmLogin: the program password asked for at every start; one attempt.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 struct Ayarlar;
 class Database;
 class DialogService;
@@ -28,8 +29,8 @@ class FrmLogin : public QDialog {
 
     QLabel* Label1 = nullptr;
     QLineEdit* txtPassword = nullptr;
-    QPushButton* CmdExit = nullptr;
-    QPushButton* CmdOK = nullptr;
+    CommandButton* CmdExit = nullptr;
+    CommandButton* CmdOK = nullptr;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

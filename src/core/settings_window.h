@@ -1,17 +1,18 @@
 // Form3: the settings window. Number format, gateway credentials, packet size and sender name.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
 #include <optional>
 
 class QFrame;
-class QGroupBox;
+class GroupFrame;
 class QLabel;
 class QLineEdit;
 class QSlider;
-class QToolButton;
 struct Ayarlar;
 class DialogService;
 
@@ -44,16 +45,16 @@ class Form3 : public QDialog {
     QLabel* Label1 = nullptr;
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;
-    QToolButton* Command3 = nullptr;
+    GraphicalButton* Command3 = nullptr;
     QFrame* Frame2 = nullptr;
-    QGroupBox* Frame3 = nullptr;
+    GroupFrame* Frame3 = nullptr;
     QLabel* Label4 = nullptr;
     QSlider* Slider1 = nullptr;
     QLabel* Label3 = nullptr;
     QLineEdit* Txt_Sender = nullptr;
-    QToolButton* Command4 = nullptr;
-    QToolButton* Command2 = nullptr;
-    QToolButton* Command1 = nullptr;
+    GraphicalButton* Command4 = nullptr;
+    GraphicalButton* Command2 = nullptr;
+    GraphicalButton* Command1 = nullptr;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

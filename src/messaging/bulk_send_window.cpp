@@ -5,52 +5,18 @@
 #include "core/module1.h"
 #include "platform/dialogs.h"
 #include "platform/geometry.h"
+#include "platform/graphical_button.h"
 #include "platform/grid.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace {
 
 const QString Isaretli = QStringLiteral("1");
 const QString Isaretsiz = QStringLiteral("0");
 constexpr int TasarimSatirSayisi = 500; // MaxRows of the empty window
-
-// A graphical command button: the picture above, the caption along the bottom edge.
-class PictureButton : public QPushButton {
-  public:
-    using QPushButton::QPushButton;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        const QString caption = opt.text;
-        opt.text.clear();
-        opt.icon = QIcon();
-        p.drawControl(QStyle::CE_PushButton, opt); // bevel and focus frame only
-
-        QRect area = rect().adjusted(3, 3, -3, -3);
-        if (isDown()) {
-            area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &opt, this),
-                           style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, this));
-        }
-        const int textHeight = fontMetrics().height();
-        const QRect textRect(area.left(), area.bottom() - textHeight + 1, area.width(), textHeight);
-        const int side = qBound(0, std::min(area.width(), textRect.top() - area.top() - 1), 32);
-        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-        if (side > 0)
-            icon().paint(&p, QRect(area.center().x() - side / 2, area.top(), side, side), Qt::AlignCenter,
-                         mode);
-        p.drawItemText(textRect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
-                       isEnabled(), caption, QPalette::ButtonText);
-    }
-};
 
 QLabel* counterLabel(QWidget* parent, const char* name, const QString& text, QRect place, bool rightAligned,
                      const QColor& textColor) {
@@ -69,9 +35,9 @@ QLabel* counterLabel(QWidget* parent, const char* name, const QString& text, QRe
     return l;
 }
 
-QPushButton* pictureButton(QWidget* parent, const char* name, const QString& text, const QString& picture,
-                           QRect place) {
-    auto* b = new PictureButton(text, parent);
+GraphicalButton* pictureButton(QWidget* parent, const char* name, const QString& text, const QString& picture,
+                               QRect place) {
+    auto* b = new GraphicalButton(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(place);
     b->setFont(uiFont(8.25, true));

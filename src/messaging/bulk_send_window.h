@@ -1,6 +1,8 @@
 // Form5: the bulk-send window. Its fillers write the list into vaSpread1, then show it modally.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -8,7 +10,6 @@ struct Ayarlar;
 class DialogService;
 class Grid;
 class QLabel;
-class QPushButton;
 
 class Form5 : public QDialog {
     Q_OBJECT
@@ -29,8 +30,8 @@ class Form5 : public QDialog {
     QLabel* lblMesajAdedi = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* lblGonderilenMesajAdedi = nullptr;
-    QPushButton* Command2 = nullptr; // "SMS &Gönder"
-    QPushButton* Command1 = nullptr; // "Çı&kış"
+    GraphicalButton* Command2 = nullptr; // "SMS &Gönder"
+    GraphicalButton* Command1 = nullptr; // "Çı&kış"
 
   public slots:
     void Command2_Click();

@@ -5,10 +5,11 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/geometry.h"
+#include "platform/graphical_button.h"
 
 #include <QDateEdit>
 #include <QLabel>
-#include <QPushButton>
+#include <QPainter>
 #include <QTimeEdit>
 
 namespace {
@@ -21,7 +22,8 @@ template <class W> W* place(W* w, const char* name, int left, int top, int width
 
 Form4::Form4(const Clock& clock, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form4"));
-    // A fixed border without caption bar or its buttons.
+    // No caption bar and none of its buttons; the window draws its fixed single border itself (paintEvent),
+    // since a window manager gives such a window no frame at all.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
     setFixedSize(twips(4035), twips(900));
     setFont(uiFont(8.25));
@@ -37,14 +39,20 @@ Form4::Form4(const Clock& clock, QWidget* parent) : QDialog(parent) {
     Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
     DTPicker2 = place(new QTimeEdit(this), "DTPicker2", 2760, 60, 1245, 315);
     DTPicker2->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    Command1 = place(new QPushButton(QStringLiteral("Tamam"), this), "Command1", 270, 480, 1725, 405);
-    Command2 = place(new QPushButton(QStringLiteral("İptal"), this), "Command2", 2070, 480, 1725, 405);
-    Command1->setAutoDefault(false);
-    Command2->setAutoDefault(false);
+    Command1 = place(new CommandButton(QStringLiteral("Tamam"), this), "Command1", 270, 480, 1725, 405);
+    Command2 = place(new CommandButton(QStringLiteral("İptal"), this), "Command2", 2070, 480, 1725, 405);
     connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form4::Command2_Click);
 
     Form_Load(clock);
+}
+
+void Form4::paintEvent(QPaintEvent* e) {
+    QDialog::paintEvent(e);
+    // One pixel along the window's edge, inside its designed size: the design keeps its controls clear of it.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Shadow));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void Form4::Form_Load(const Clock& clock) {

@@ -1,6 +1,8 @@
 // Form4: the date and time picker of "Görevlere &Ekle", and TarihSaat_Sec that shows it.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -8,7 +10,6 @@ class Clock;
 class DialogService;
 class QDateEdit;
 class QLabel;
-class QPushButton;
 class QTimeEdit;
 
 class Form4 : public QDialog {
@@ -24,12 +25,15 @@ class Form4 : public QDialog {
     QDateEdit* DTPicker1 = nullptr;
     QLabel* Label2 = nullptr;
     QTimeEdit* DTPicker2 = nullptr;
-    QPushButton* Command1 = nullptr; // "Tamam"
-    QPushButton* Command2 = nullptr; // "İptal"
+    CommandButton* Command1 = nullptr; // "Tamam"
+    CommandButton* Command2 = nullptr; // "İptal"
 
   public slots:
     void Command1_Click();
     void Command2_Click();
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     void Form_Load(const Clock& clock);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "messaging/gateway_client.h"
+#include "platform/graphical_button.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
@@ -14,7 +15,6 @@ struct Ayarlar;
 class Clock;
 class DialogService;
 class Form5;
-class GraphicalButton;
 class Grid;
 class HttpClient;
 class InstanceGuard;
@@ -25,7 +25,6 @@ class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QTimer;
-class QToolButton;
 class TextBox;
 
 class Form1 : public QMainWindow, public StatusPanel {
@@ -73,15 +72,15 @@ class Form1 : public QMainWindow, public StatusPanel {
     QLabel* lblKalanMesaj = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* Txt_GSMNo = nullptr;
-    QToolButton* Cmd_Rehber = nullptr;
+    GraphicalButton* Cmd_Rehber = nullptr;
     TextBox* Txt_Msg = nullptr;
     QLabel* Lbl_Msg = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Lbl_Sender = nullptr;
-    QToolButton* Command4 = nullptr; // "Görevlere &Ekle"
-    QToolButton* Command2 = nullptr; // "SMS &Gönder"
-    QToolButton* Command3 = nullptr; // "&Ayarlar"
-    QToolButton* Command1 = nullptr; // "Çı&kış"
+    GraphicalButton* Command4 = nullptr; // "Görevlere &Ekle"
+    GraphicalButton* Command2 = nullptr; // "SMS &Gönder"
+    GraphicalButton* Command3 = nullptr; // "&Ayarlar"
+    GraphicalButton* Command1 = nullptr; // "Çı&kış"
     QFrame* FrameGorevler = nullptr;
     QFrame* PictureGorevler = nullptr;
     QLabel* ImageImg = nullptr; // the panel's switch; its "tag" property is "1" closed, "2" open
@@ -129,6 +128,8 @@ class Form1 : public QMainWindow, public StatusPanel {
 
   private:
     void buildWindow();
+    // The window's size: its width and the height that the task panel's state gives; no other size.
+    void setWindowHeight(int height);
     void Form_Activate();
     void Form_Unload();
     void Gonderim_Hazirla();

@@ -1,7 +1,8 @@
 // Behaviours the windows' controls had on Windows that Qt widgets lack by default.
 #pragma once
 
-class QAbstractButton;
+#include <QGroupBox>
+
 class QLineEdit;
 
 // Shows "*" for every character, whatever the style's own mask character is.
@@ -10,6 +11,20 @@ void setPasswordChar(QLineEdit* edit);
 void selectAllOnFocus(QLineEdit* edit);
 // Enter moves the focus to the next control, as Tab does, and presses nothing.
 void enterMovesFocus(QLineEdit* edit);
-// Enter presses the button while it has the focus; a push button loses Qt's automatic default,
-// so that Enter elsewhere in the window presses nothing.
-void enterPressesButton(QAbstractButton* button);
+
+// A frame with its caption on its top line, as the designs place their frames' children: the line runs
+// through the middle of the caption, so a child placed just below the caption is clear of it. Without a
+// caption the line is the frame's top edge.
+class GroupFrame : public QGroupBox {
+    Q_OBJECT
+  public:
+    explicit GroupFrame(const QString& caption = {}, QWidget* parent = nullptr);
+    explicit GroupFrame(QWidget* parent) : GroupFrame(QString(), parent) {}
+
+    // The frame's top line and the caption's place, in the frame's coordinates.
+    int lineY() const;
+    QRect captionRect() const;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+};

@@ -2,6 +2,8 @@
 // import into the address book, the message template, and the message list handed to the bulk-send window.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <array>
@@ -18,7 +20,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 class Workbook;
 class Worksheet;
 
@@ -63,7 +64,7 @@ class FormExcel : public QDialog {
     QGroupBox* Frame2 = nullptr;
     QLabel* Image1 = nullptr;
     QLineEdit* txtExcelFile = nullptr;
-    QToolButton* cmdExcel = nullptr;
+    GraphicalButton* cmdExcel = nullptr;
 
     // Page 1.
     QLabel* Image2 = nullptr;
@@ -91,7 +92,7 @@ class FormExcel : public QDialog {
     QLabel* Label7 = nullptr;
     Grid* vaSpreadMesaj = nullptr;
     QLabel* Label8 = nullptr;
-    std::array<QToolButton*, 2> Command2{};
+    std::array<GraphicalButton*, 2> Command2{};
 
   public slots:
     void cmdExcel_Click();
@@ -114,6 +115,7 @@ class FormExcel : public QDialog {
 
   private:
     void buildWindow();
+    void setFocusOrder();
     void Form_Load();
     void showPage(int from, int to);
 
