@@ -21,6 +21,12 @@
 #include <QTranslator>
 #include <memory>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+using namespace addressbook;
+using namespace wizard;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velontra"));

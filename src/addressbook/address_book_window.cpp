@@ -26,6 +26,10 @@
 #include <QTimer>
 #include <algorithm>
 
+namespace addressbook {
+
+using namespace platform;
+using namespace core;
 using namespace ajanda;
 
 namespace {
@@ -669,3 +673,5 @@ void Form2::Command2_Click(int index) {
         break;
     }
 }
+
+} // namespace addressbook

@@ -15,6 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace core {
+
+using namespace platform;
+
 FrmChangePass::FrmChangePass(Ayarlar& ayarlar, DialogService& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -118,3 +122,5 @@ void FrmChangePass::CmdOK_Click() {
 void FrmChangePass::CmdExit_Click() {
     reject();
 }
+
+} // namespace core

@@ -9,13 +9,18 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
-struct Ayarlar;
+namespace platform {
 class DialogService;
+}
+
+namespace core {
+
+struct Ayarlar;
 
 class FrmChangePass : public QDialog {
     Q_OBJECT
   public:
-    FrmChangePass(Ayarlar& ayarlar, DialogService& dialogs, QWidget* parent = nullptr);
+    FrmChangePass(Ayarlar& ayarlar, platform::DialogService& dialogs, QWidget* parent = nullptr);
 
     // True when the password has been changed; false otherwise and on any error.
     bool ChangePassword();
@@ -28,8 +33,8 @@ class FrmChangePass : public QDialog {
     QLabel* Label3 = nullptr;
     QFrame* Frame1 = nullptr;
     std::array<QLineEdit*, 3> txtPassword{}; // old, new, new again
-    CommandButton* CmdExit = nullptr;
-    CommandButton* CmdOK = nullptr;
+    platform::CommandButton* CmdExit = nullptr;
+    platform::CommandButton* CmdOK = nullptr;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -40,5 +45,7 @@ class FrmChangePass : public QDialog {
     void uyari(int index, const QString& text);
 
     Ayarlar& ayarlar_;
-    DialogService& dialogs_;
+    platform::DialogService& dialogs_;
 };
+
+} // namespace core

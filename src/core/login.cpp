@@ -13,6 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace core {
+
+using namespace platform;
+
 std::optional<bool> Sifre_Eslesir(Database* db, const QString& entry) {
     if (!db) return std::nullopt;
     auto q = db->select(QStringLiteral("SELECT Password FROM SabitBilgiler"));
@@ -98,3 +102,5 @@ bool FrmLogin_Goster(QWidget* owner, Ayarlar& ayarlar, DialogService& dialogs) {
     dialogs.showModal(&frm);
     return frm.blnLogin;
 }
+
+} // namespace core

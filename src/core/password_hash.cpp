@@ -4,6 +4,8 @@
 
 #include <sodium.h>
 
+namespace core {
+
 namespace {
 // OWASP's minimum for Argon2id (19 MiB, 2 passes): a login stays well under a second.
 constexpr unsigned long long kOps = 2;
@@ -34,3 +36,5 @@ bool Sifre_Dogrula(const QString& plain, const QString& hash) {
     const QByteArray bytes = Sifre_Bicimi(plain).toUtf8();
     return crypto_pwhash_str_verify(h.constData(), bytes.constData(), quint64(bytes.size())) == 0;
 }
+
+} // namespace core

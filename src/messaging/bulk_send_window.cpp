@@ -12,6 +12,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+namespace messaging {
+
+using namespace platform;
+using namespace core;
+
 namespace {
 
 const QString Isaretli = QStringLiteral("1");
@@ -205,3 +210,5 @@ void Form5::keyPressEvent(QKeyEvent* e) {
     }
     QDialog::keyPressEvent(e);
 }
+
+} // namespace messaging

@@ -12,6 +12,10 @@
 #include <QPainter>
 #include <QTimeEdit>
 
+namespace messaging {
+
+using namespace platform;
+
 namespace {
 template <class W> W* place(W* w, const char* name, int left, int top, int width, int height) {
     w->setObjectName(QLatin1String(name));
@@ -80,3 +84,5 @@ void TarihSaat_Sec(QWidget* owner, QString& tarih, QString& saat, DialogService&
     tarih = form4.tarih;
     saat = form4.saat;
 }
+
+} // namespace messaging

@@ -32,6 +32,11 @@
 #include <QTimer>
 #include <limits>
 
+namespace messaging {
+
+using namespace platform;
+using namespace core;
+
 namespace {
 const QString GorevDosyasi = QStringLiteral("Gorev.ini");
 const QString GsmIpucu = QStringLiteral("GSM numaralarını virgül veya noktalı virgülle ayırarak yazınız.");
@@ -591,3 +596,5 @@ void Form1::Mnu_Kapat_Click() {
 void Form1::Inet1_StateChanged(int state) {
     if (const auto text = creditStateText(state)) setStatusText(*text);
 }
+
+} // namespace messaging

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <qdrawutil.h>
 
+namespace platform {
+
 namespace {
 bool isEnter(const QEvent* e) {
     if (e->type() != QEvent::KeyPress) return false;
@@ -88,3 +90,5 @@ void GroupFrame::paintEvent(QPaintEvent*) {
                           Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
                           QPalette::WindowText);
 }
+
+} // namespace platform

@@ -5,6 +5,8 @@
 
 class QLineEdit;
 
+namespace platform {
+
 // Shows "*" for every character, whatever the style's own mask character is.
 void setPasswordChar(QLineEdit* edit);
 // The whole text is selected whenever the box gets the focus, also by a mouse click.
@@ -28,3 +30,5 @@ class GroupFrame : public QGroupBox {
   protected:
     void paintEvent(QPaintEvent* e) override;
 };
+
+} // namespace platform

@@ -5,6 +5,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+namespace platform {
+
 namespace {
 constexpr int Margin = 3;
 constexpr int Gap = 2; // between the picture and the caption
@@ -92,3 +94,5 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
         p.drawItemText(caption, CaptionFlags | Qt::AlignTop, palette(), isEnabled(), text(),
                        QPalette::ButtonText);
 }
+
+} // namespace platform

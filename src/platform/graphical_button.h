@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPushButton>
 
+namespace platform {
+
 // A command button as the desktop had it: Enter and the keypad's Enter press it while it has the focus, as
 // Space does, and it never becomes its window's default button, so that Enter elsewhere presses nothing.
 class CommandButton : public QPushButton {
@@ -42,3 +44,5 @@ class GraphicalButton : public CommandButton {
 
     QIcon downPicture_;
 };
+
+} // namespace platform

@@ -27,6 +27,8 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+
 namespace {
 
 constexpr QLatin1StringView FileMagic("VelontraGrid 1");
@@ -1002,3 +1004,5 @@ bool Grid::loadFromFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return false;
     return loadFromBytes(file.readAll());
 }
+
+} // namespace platform

@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <optional>
 
+namespace platform {
+
 namespace {
 
 bool isBlank(QChar c) {
@@ -181,3 +183,5 @@ bool writeString(const QString& section, const QString& key, const QString& valu
 }
 
 } // namespace profile
+
+} // namespace platform

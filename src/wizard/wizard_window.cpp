@@ -28,6 +28,12 @@
 #include <QMimeData>
 #include <QTextCursor>
 
+namespace wizard {
+
+using namespace platform;
+using namespace core;
+using namespace messaging;
+
 const QString TemplateBox::PlaceholderMime = QStringLiteral("application/x-velontra-placeholder");
 
 void TemplateBox::dragEnterEvent(QDragEnterEvent* e) {
@@ -653,3 +659,5 @@ void FormExcel::ExcelGonderim_Hazirla() {
     }
     form1_.Command2->setEnabled(true);
 }
+
+} // namespace wizard

@@ -17,6 +17,9 @@
 #include <QToolButton>
 #include <functional>
 
+using namespace platform;
+using namespace core;
+
 namespace {
 QStringList& logged() {
     static QStringList lines;

@@ -22,6 +22,9 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace platform;
+using namespace core;
+
 namespace {
 QByteArray fileBytes(const QString& path) {
     QFile f(path);

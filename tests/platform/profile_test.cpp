@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace platform;
+
 namespace {
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
