@@ -4,6 +4,7 @@
 #include "core/ayarlar.h"
 #include "core/module1.h"
 #include "platform/dialogs.h"
+#include "platform/form_controls.h"
 #include "platform/geometry.h"
 #include "platform/graphical_button.h"
 #include "platform/grid.h"
@@ -145,8 +146,8 @@ void Form5::Command2_Click() {
     sending_ = true;
     gonderilen_ = 0;
     lblGonderilenMesajAdedi->setText(QStringLiteral(" 0"));
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
+    setEnabledKeepingFocus(Command1, false);
+    setEnabledKeepingFocus(Command2, false);
 
     const bool sent = gonder();
     if (sent)
@@ -156,8 +157,8 @@ void Form5::Command2_Click() {
         dialogs_.messageBox(
             this, QStringLiteral("İşaretsiz mesajlarınız gönderilemedi.\r\nLütfen tekrar deneyiniz."),
             DialogService::Buttons::Ok, DialogService::Icon::Information, QStringLiteral("UYARI"));
-    Command1->setEnabled(true);
-    Command2->setEnabled(true);
+    setEnabledKeepingFocus(Command1, true);
+    setEnabledKeepingFocus(Command2, true);
     sending_ = false;
 }
 

@@ -10,6 +10,7 @@
 #include "messaging/send_preparation.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/form_controls.h"
 #include "platform/geometry.h"
 #include "platform/graphical_button.h"
 #include "platform/grid.h"
@@ -433,7 +434,7 @@ void Form1::Gonderim_Hazirla() {
     if (bulkSendOpen_) return;
     const QStringList numbers = recipientNumbers(Txt_GSMNo->text(), ayarlar_);
     const QString mesaj = messageWithSignature(Txt_Msg->text(), signature());
-    Command2->setEnabled(false);
+    setEnabledKeepingFocus(Command2, false);
     form5_->eMultiple = false;
     form5_->Listeyi_Bosalt();
     for (const QString& n : numbers)
@@ -441,7 +442,7 @@ void Form1::Gonderim_Hazirla() {
     bulkSendOpen_ = true;
     dialogs_.showModal(form5_);
     bulkSendOpen_ = false;
-    Command2->setEnabled(true);
+    setEnabledKeepingFocus(Command2, true);
 }
 
 void Form1::Command2_Click() {

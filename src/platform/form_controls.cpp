@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
+#include <QVariant>
+#include <QWidget>
 #include <qdrawutil.h>
 
 namespace platform {
@@ -58,6 +60,20 @@ void selectAllOnFocus(QLineEdit* edit) {
 
 void enterMovesFocus(QLineEdit* edit) {
     edit->installEventFilter(new EnterTabFilter(edit));
+}
+
+void setEnabledKeepingFocus(QWidget* control, bool enabled) {
+    static const char* const KeptFocus = "platform_keptFocus";
+    if (!enabled) {
+        if (control->isEnabled() && control->window()->focusWidget() == control)
+            control->setProperty(KeptFocus, true);
+        control->setEnabled(false);
+        return;
+    }
+    control->setEnabled(true);
+    if (!control->property(KeptFocus).toBool()) return;
+    control->setProperty(KeptFocus, QVariant());
+    if (control->isVisible()) control->setFocus();
 }
 
 

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 
 class QLineEdit;
+class QWidget;
 
 namespace platform {
 
@@ -13,6 +14,10 @@ void setPasswordChar(QLineEdit* edit);
 void selectAllOnFocus(QLineEdit* edit);
 // Enter moves the focus to the next control, as Tab does, and presses nothing.
 void enterMovesFocus(QLineEdit* edit);
+// Enables or disables a control. A control disabled while it holds its window's focus gets that focus back
+// when it is enabled again, so that the keyboard is where the user left it once a modal window has closed
+// (Qt moves the focus on from a disabled control, the desktop left it in place).
+void setEnabledKeepingFocus(QWidget* control, bool enabled);
 
 // A frame with its caption on its top line, as the designs place their frames' children: the line runs
 // through the middle of the caption, so a child placed just below the caption is clear of it. Without a

@@ -643,7 +643,7 @@ void FormExcel::vaSpreadMesaj_ButtonClicked(int Col, int Row, int) {
 void FormExcel::ExcelGonderim_Hazirla() {
     // The one bulk-send window is never refilled while it is open.
     if (form1_.bulkSendOpen()) return;
-    form1_.Command2->setEnabled(false);
+    setEnabledKeepingFocus(form1_.Command2, false);
     const int n = vaSpreadMesaj->maxRows();
     if (n >= 1) {
         Form5* form5 = form1_.bulkSendWindow();
@@ -657,7 +657,7 @@ void FormExcel::ExcelGonderim_Hazirla() {
         }
         form1_.showBulkSendWindow(this);
     }
-    form1_.Command2->setEnabled(true);
+    setEnabledKeepingFocus(form1_.Command2, true);
 }
 
 } // namespace wizard
