@@ -10,7 +10,7 @@ class QWidget;
 
 namespace design {
 
-// The columns of a design table: name (objectName), caption, place (twips: left, top, width, height),
+// The columns of a design table: name (objectName), caption, place (a QRect of twips: left, top, width, height),
 // font ("8.25", "9.75 b", "8.25 bu": points, then b for bold and u for underlined; empty: not checked),
 // enabled, visible. A caption of "*" is not checked; controls without a caption (grids, sliders) are never.
 void addColumns();
