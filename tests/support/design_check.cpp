@@ -62,8 +62,14 @@ QString mismatch(const QWidget* window) {
     if (!w) return QStringLiteral("no control named ") + name;
     QStringList out;
     const QRect want = platform::twipsRect(place.x(), place.y(), place.width(), place.height());
-    if (w->geometry() != want)
-        out << QStringLiteral("place %1 (px), designed %2").arg(rect(w->geometry()), rect(want));
+    const QRect got = w->geometry();
+    // A right-aligned caption a little wider than its place grows to the left rather than being cut.
+    const auto* label = qobject_cast<const QLabel*>(w);
+    const bool grewLeft = label && (label->alignment() & Qt::AlignRight) && got.right() == want.right() &&
+                          got.top() == want.top() && got.height() == want.height() && got.width() > want.width() &&
+                          label->fontMetrics().horizontalAdvance(label->text()) > want.width();
+    if (got != want && !grewLeft)
+        out << QStringLiteral("place %1 (px), designed %2").arg(rect(got), rect(want));
     if (caption != QLatin1String("*"))
         if (const auto shown = captionOf(w); shown && *shown != caption)
             out << QStringLiteral("caption \"%1\", designed \"%2\"").arg(*shown, caption);
