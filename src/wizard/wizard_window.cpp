@@ -275,6 +275,7 @@ void FormExcel::buildWindow() {
     cmdPrev[0]->hide();
     cmdAjandaKaydet->setEnabled(false);
     setFocusOrder();
+    txtExcelFile->setFocus(); // the first of the order
 }
 
 void FormExcel::setFocusOrder() {
