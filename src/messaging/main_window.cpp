@@ -258,6 +258,7 @@ void Form1::buildWindow() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFont(font);
     StatusBar1->setFixedHeight(twips(285));
+    StatusBar1->setSizeGripEnabled(false); // the window's size is fixed
     StatusBar1_Panel1 = new QLabel(StatusBar1);
     StatusBar1_Panel1->setObjectName(QStringLiteral("StatusBar1_Panel1"));
     StatusBar1->addWidget(StatusBar1_Panel1, 1);

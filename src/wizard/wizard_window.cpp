@@ -278,7 +278,7 @@ void FormExcel::buildWindow() {
     txtExcelFile->setFocus(); // the first of the order
 }
 
-void FormExcel::setFocusOrder() {
+QList<QWidget*> FormExcel::focusOrder() const {
     // Page by page in the design's order, the preview grid where it lies now, "Ka&pat" last; the hidden
     // pages and the disabled buttons take no focus.
     const bool previewOnPage2 = vaSpreadExcel->parentWidget() == FrameWizard[2];
@@ -288,6 +288,11 @@ void FormExcel::setFocusOrder() {
     order.append({cmdAjandaKaydet, cmdPrev[1], CmdNext[1], RichTextBox1, txtMesajLen, cmdPrev[2], CmdNext[2]});
     if (previewOnPage2) order.append(vaSpreadExcel);
     order.append({vaSpreadMesaj, Command2[0], Command2[1], cmdPrev[3], CmdNext[3], cmdKapat});
+    return order;
+}
+
+void FormExcel::setFocusOrder() {
+    const QList<QWidget*> order = focusOrder();
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -346,6 +351,13 @@ void FormExcel::showPage(int from, int to) {
     FrameWizard[from]->hide();
     FrameWizard[to]->show();
     FrameWizard[to]->raise();
+    // The keyboard goes along to the new page's first control, not on to "Ka&pat", where a second Enter
+    // would close the wizard.
+    for (QWidget* w : focusOrder())
+        if (FrameWizard[to]->isAncestorOf(w) && w->isEnabled() && !w->isHidden() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
 }
 
 void FormExcel::cmdExcel_Click() {

@@ -127,6 +127,7 @@ class FormExcel : public QDialog {
 
   private:
     void buildWindow();
+    QList<QWidget*> focusOrder() const;
     void setFocusOrder();
     void Form_Load();
     void showPage(int from, int to);

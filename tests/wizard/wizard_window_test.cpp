@@ -143,14 +143,15 @@ class WizardWindowTest : public QObject {
 
         f.toPage1(QStringLiteral("wizard.xls"), {}, QStringLiteral("C"));
         QCOMPARE(w.currentPage(), 1);
-        w.comCalismaSayfasi->setFocus();
+        // Each page change takes the keyboard along to the new page's first control.
+        QCOMPARE(QApplication::focusWidget(), w.comCalismaSayfasi);
         diff = design::tabCycle({w.comCalismaSayfasi, w.ComAd, w.ComSoyad, w.comGSMNo, w.vaSpreadExcel,
                                  w.cmdAjandaKaydet, w.cmdPrev[1], w.CmdNext[1], w.cmdKapat});
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
         QTest::mouseClick(w.CmdNext[1], Qt::LeftButton);
         QCOMPARE(w.currentPage(), 2);
-        w.RichTextBox1->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w.RichTextBox1);
         QTest::keyClicks(w.RichTextBox1, "Merhaba");
         QTest::keyClick(w.RichTextBox1, Qt::Key_Tab);
         QCOMPARE(w.RichTextBox1->toPlainText(), QStringLiteral("Merhaba"));
@@ -162,14 +163,17 @@ class WizardWindowTest : public QObject {
 
         QTest::mouseClick(w.CmdNext[2], Qt::LeftButton);
         QCOMPARE(w.currentPage(), 3);
-        w.vaSpreadMesaj->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w.vaSpreadMesaj);
         diff = design::tabCycle({w.vaSpreadMesaj, w.Command2[0], w.Command2[1], w.cmdPrev[3], w.CmdNext[3], w.cmdKapat});
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
         // Back on page 1 the preview grid is in its order there again.
-        QTest::mouseClick(w.cmdPrev[3], Qt::LeftButton);
-        QTest::mouseClick(w.cmdPrev[2], Qt::LeftButton);
+        QTest::keyClick(w.cmdPrev[3], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w.RichTextBox1);
+        w.cmdPrev[2]->setFocus();
+        QTest::keyClick(w.cmdPrev[2], Qt::Key_Return);
         QCOMPARE(w.currentPage(), 1);
+        QCOMPARE(QApplication::focusWidget(), w.comCalismaSayfasi);
         w.comGSMNo->setFocus();
         QTest::keyClick(w.comGSMNo, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w.vaSpreadExcel);
