@@ -1,0 +1,296 @@
+# Shared helpers of the end-to-end journeys; sourced by tests/e2e/run, which sets BUILD, ART and WORK and
+# starts the virtual screen. A journey is a file journeys/NAME.sh that uses only what is defined here.
+#
+# Conventions: every helper fails the journey (fail) instead of returning an error, so that a journey reads
+# as a list of steps. Waits poll; none sleeps longer than a moment. Places given to click are in twips
+# (15 to a pixel), relative to the window's client area, as the windows are designed.
+
+: "${E2E_TIMEOUT:=15}" # seconds a window, a file or an end may take before the journey fails
+
+PORT=""
+DIR=""
+PID=""
+STATUS=""
+gateway_pid=""
+starts=0
+declare -a program_pids=()
+
+fail() {
+  echo "e2e[$JOURNEY]: FAILED: $*" >&2
+  exit 1
+}
+
+note() { echo "e2e[$JOURNEY]: $*"; }
+
+# Polls a command until it succeeds; fails the journey with MESSAGE after SECONDS.
+# Usage: wait_until SECONDS MESSAGE command...
+wait_until() {
+  local seconds=$1 message=$2
+  shift 2
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "$message"
+    sleep 0.1
+  done
+}
+
+twips() { echo $((($1 + 7) / 15)); }
+
+# ---- the gateway simulator
+
+# Starts a simulator of its own on a free port (PORT); extra arguments go to it (--fail-packet 1, ...).
+# Messages go to $ART/gateway.log, every request to $ART/requests.log.
+gateway_start() {
+  "$BUILD/velontra-gateway" --port 0 --log "$ART/gateway.log" --headers "$ART/requests.log" "$@" \
+    >"$WORK/gateway.out" 2>&1 &
+  gateway_pid=$!
+  wait_until "$E2E_TIMEOUT" "the gateway simulator did not start" grep -q "listening on" "$WORK/gateway.out"
+  PORT=$(sed -n 's/.*listening on \([0-9]*\).*/\1/p' "$WORK/gateway.out")
+  [ -n "$PORT" ] || fail "the gateway simulator gave no port"
+}
+
+# The message lines the simulator holds (method, number, text; tab-separated).
+gateway_messages() { cat "$ART/gateway.log" 2>/dev/null || true; }
+
+# Fails unless the simulator holds exactly COUNT message lines matching the extended regex PATTERN.
+expect_messages() {
+  local count=$1 pattern=$2 n
+  n=$(gateway_messages | grep -cE -- "$pattern" || true)
+  [ "$n" -eq "$count" ] || fail "expected $count messages like '$pattern' at the gateway, found $n:
+$(gateway_messages)"
+}
+
+# ---- program folders
+
+# Makes a fresh program folder DIR (under WORK) holding the executable, the template and an sms.ini that
+# points at this journey's simulator. Options: --no-template, --sender NAME (the sms.ini sender name).
+folder_new() {
+  local template=1 sender="Velontra Ltd."
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --no-template) template=0 ;;
+      --sender) sender=$2; shift ;;
+      *) fail "folder_new: unknown option $1" ;;
+    esac
+    shift
+  done
+  [ -n "$PORT" ] || gateway_start
+  DIR=$(mktemp -d "$WORK/folder.XXXXXX")
+  cp "$BUILD/velontra" "$DIR/"
+  [ "$template" -eq 1 ] && cp "$BUILD/startup.mdx" "$DIR/"
+  cat >"$DIR/sms.ini" <<EOF
+[Gateway]
+WSAdresi=http://127.0.0.1:$PORT/Service1.asmx
+SMSSunucu=127.0.0.1:$PORT
+[Sender]
+Name=$sender
+EOF
+}
+
+sql() { sqlite3 -batch -noheader "$DIR/startup.mdb" "$1"; }
+
+# Fails unless the query gives exactly EXPECTED (rows joined by newlines, columns by "|").
+expect_sql() {
+  local query=$1 expected=$2 got
+  got=$(sql "$query") || fail "the query failed: $query"
+  [ "$got" = "$expected" ] || fail "startup.mdb: $query
+  expected: $expected
+  found:    $got"
+}
+
+# The value of KEY in [SECTION] of an INI file, as written.
+ini_get() {
+  awk -v s="[$2]" -v k="$3" '
+    /^\[/ { in_s = ($0 == s); next }
+    in_s && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$1"
+}
+
+# ---- the program
+
+# Starts DIR/velontra with the given arguments (PID). --as-other-user runs it as nobody, for whom a
+# folder of root's is read-only.
+program_start() {
+  local runner=()
+  if [ "${1:-}" = "--as-other-user" ]; then
+    shift
+    [ "$(id -u)" -eq 0 ] && runner=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+  fi
+  starts=$((starts + 1))
+  {
+    echo "---- start $starts: velontra $*"
+  } >>"$ART/program.out"
+  "${runner[@]}" "$DIR/velontra" "$@" >>"$ART/program.out" 2>&1 &
+  PID=$!
+  program_pids+=("$PID")
+}
+
+running() { kill -0 "$PID" 2>/dev/null; }
+
+# Waits until the program has ended (STATUS: its exit status). A crash fails the journey; so does an end
+# that takes longer than SECONDS (default E2E_TIMEOUT).
+ended() {
+  local seconds=${1:-$E2E_TIMEOUT} why=${2:-}
+  local end=$((SECONDS + seconds))
+  while running; do
+    [ "$SECONDS" -lt "$end" ] || fail "the program still runs ${seconds}s after ${why:-the step that ends it}"
+    sleep 0.1
+  done
+  STATUS=0
+  wait "$PID" || STATUS=$?
+  [ "$STATUS" -lt 128 ] || fail "the program died of signal $((STATUS - 128)) (see $ART/program.out)"
+}
+
+# Fails when the program has ended.
+alive() { running || fail "the program ended unexpectedly${1:+ $1} (see $ART/program.out)"; }
+
+# ---- windows
+
+# The id of the visible window titled exactly TITLE, or nothing.
+window_id() { { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; } | tail -1; }
+
+# Waits for the visible window titled TITLE and gives it the keyboard; WIN is its id.
+focus() {
+  local title=$1 end=$((SECONDS + E2E_TIMEOUT)) id=""
+  while :; do
+    id=$(window_id "$title")
+    [ -n "$id" ] && break
+    running || fail "the program ended while waiting for the window \"$title\" (see $ART/program.out)"
+    [ "$SECONDS" -lt "$end" ] || fail "no window \"$title\""
+    sleep 0.1
+  done
+  while [ "$(xdotool getactivewindow 2>/dev/null)" != "$id" ]; do
+    xdotool windowactivate "$id" 2>/dev/null || true
+    [ "$SECONDS" -lt "$end" ] || fail "the window \"$title\" does not take the keyboard"
+    sleep 0.1
+  done
+  WIN=$id
+  sleep 0.15 # the toolkit's own focus handling follows the window manager's
+}
+
+# Waits until no visible window is titled TITLE.
+gone() {
+  wait_until "$E2E_TIMEOUT" "the window \"$1\" is still open" sh -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1"
+}
+
+# Fails when a window titled TITLE shows (checked once, after the given pause).
+absent() {
+  [ -z "$(window_id "$1")" ] || fail "the window \"$1\" opened"
+}
+
+type_text() { xdotool type --delay 12 -- "$1"; }
+keys() { xdotool key --delay 40 "$@"; }
+
+# Clicks at a design place (twips) of the active window WIN; Y_OFFSET pixels are added to the height
+# (a menu bar above the client area).
+click_at() {
+  local x y
+  x=$(twips "$1")
+  y=$(($(twips "$2") + ${3:-0}))
+  xdotool mousemove --window "$WIN" "$x" "$y" click 1
+  sleep 0.1
+}
+
+# Clicks the middle of a control designed at LEFT TOP WIDTH HEIGHT (twips) in the active window.
+click_control() { click_at $(($1 + $3 / 2)) $(($2 + $4 / 2)) "${5:-0}"; }
+
+# A message box titled TITLE (default "UYARI"): waits for it and answers with Enter.
+answer_box() {
+  focus "${1:-UYARI}"
+  keys Return
+  gone "${1:-UYARI}"
+}
+
+shot() { import -window root "$ART/$1.png" 2>/dev/null || true; }
+
+# ---- the main window and the login
+
+# Logs in with PASSWORD (default: the initial password) and waits for the main window.
+login() {
+  focus "Programa Giriş"
+  type_text "${1:-velontra}"
+  keys Return Return
+  gone "Programa Giriş"
+  focus "SMS Gönder"
+}
+
+# The main window's menu bar height: its client area is the design height below it.
+main_menu_offset() {
+  local h
+  h=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+  # Task panel closed: the panel's top and title strip, then the status bar.
+  echo $((h - $(twips 4215) - $(twips 285)))
+}
+
+# Clicks a control of the main window (design place in twips); the main window must be active.
+main_click() { click_control "$1" "$2" "$3" "$4" "$(main_menu_offset)"; }
+
+main_recipients() { # replaces the recipients box's text
+  focus "SMS Gönder"
+  main_click 780 480 5985 372
+  keys ctrl+a
+  type_text "$1"
+}
+
+main_message() { # replaces the compose box's text
+  focus "SMS Gönder"
+  main_click 60 960 7665 1665
+  keys ctrl+a BackSpace
+  type_text "$1"
+}
+
+main_open_address_book() {
+  focus "SMS Gönder"
+  main_click 6810 480 855 405
+  focus "AJANDA"
+}
+
+main_open_wizard() {
+  focus "SMS Gönder"
+  xdotool mousemove --window "$WIN" 40 "$(($(main_menu_offset) / 2))" click 1
+  sleep 0.3
+  keys Down Return
+  focus "Excel ile Mesaj Gönderimi"
+}
+
+# From the main window: "SMS Gönder", then send in the bulk-send window, confirm, close it.
+main_send() {
+  focus "SMS Gönder"
+  keys alt+g
+  bulk_send
+}
+
+# In the open bulk-send window: send, answer the result, close the window.
+bulk_send() {
+  focus "Toplu Mesaj Gönder"
+  keys alt+g
+  answer_box UYARI
+  focus "Toplu Mesaj Gönder"
+  keys alt+k
+  gone "Toplu Mesaj Gönder"
+}
+
+# Ends the program from its main window and waits for the end.
+main_exit() {
+  focus "SMS Gönder"
+  keys alt+k
+  ended "$E2E_TIMEOUT" "\"Çı&kış\" in the main window"
+}
+
+# The instance lock is free and the folder works: a new start reaches the main window and ends.
+starts_again() {
+  program_start
+  login "${1:-velontra}"
+  main_exit
+}
+
+# The window manager's close of the active window (its close box; Alt+F4 in openbox).
+close_window() { keys alt+F4; }
+
+# Marks how far the simulator's request log has grown, for expect_no_requests_since.
+requests_mark() { MARK=$(stat -c %s "$ART/requests.log" 2>/dev/null || echo 0); }
+expect_no_requests_since() {
+  local now
+  now=$(stat -c %s "$ART/requests.log" 2>/dev/null || echo 0)
+  [ "$now" -eq "$MARK" ] || fail "the gateway was reached:
+$(tail -c +$((MARK + 1)) "$ART/requests.log")"
+}
