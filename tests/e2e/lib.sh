@@ -27,12 +27,14 @@ note() { echo "e2e[$JOURNEY]: $*"; }
 wait_until() {
   local seconds=$1 message=$2
   shift 2
-  local end=$((SECONDS + seconds))
+  local end=$(($(now_ms) + seconds * 1000))
   until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || fail "$message"
-    sleep 0.1
+    [ "$(now_ms)" -lt "$end" ] || fail "$message"
+    sleep 0.05
   done
 }
+
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 
 twips() { echo $((($1 + 7) / 15)); }
 
@@ -113,7 +115,10 @@ program_start() {
   local runner=()
   if [ "${1:-}" = "--as-other-user" ]; then
     shift
-    [ "$(id -u)" -eq 0 ] && runner=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    if [ "$(id -u)" -eq 0 ]; then
+      mkdir -p "$WORK/runtime-other" && chown 65534:65534 "$WORK/runtime-other" && chmod 700 "$WORK/runtime-other"
+      runner=(env XDG_RUNTIME_DIR="$WORK/runtime-other" setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    fi
   fi
   starts=$((starts + 1))
   {
@@ -130,9 +135,9 @@ running() { kill -0 "$PID" 2>/dev/null; }
 # that takes longer than SECONDS (default E2E_TIMEOUT).
 ended() {
   local seconds=${1:-$E2E_TIMEOUT} why=${2:-}
-  local end=$((SECONDS + seconds))
+  local end=$(($(now_ms) + seconds * 1000))
   while running; do
-    [ "$SECONDS" -lt "$end" ] || fail "the program still runs ${seconds}s after ${why:-the step that ends it}"
+    [ "$(now_ms)" -lt "$end" ] || fail "the program still runs ${seconds}s after ${why:-the step that ends it}"
     sleep 0.1
   done
   STATUS=0
@@ -150,20 +155,21 @@ window_id() { { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true;
 
 # Waits for the visible window titled TITLE and gives it the keyboard; WIN is its id.
 focus() {
-  local title=$1 end=$((SECONDS + E2E_TIMEOUT)) id=""
+  local title=$1 end=$(($(now_ms) + E2E_TIMEOUT * 1000)) id=""
   while :; do
     id=$(window_id "$title")
     [ -n "$id" ] && break
     running || fail "the program ended while waiting for the window \"$title\" (see $ART/program.out)"
-    [ "$SECONDS" -lt "$end" ] || fail "no window \"$title\""
-    sleep 0.1
-  done
-  while [ "$(xdotool getactivewindow 2>/dev/null)" != "$id" ]; do
-    xdotool windowactivate "$id" 2>/dev/null || true
-    [ "$SECONDS" -lt "$end" ] || fail "the window \"$title\" does not take the keyboard"
+    [ "$(now_ms)" -lt "$end" ] || fail "no window \"$title\""
     sleep 0.1
   done
   WIN=$id
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ] && return
+  while [ "$(xdotool getactivewindow 2>/dev/null)" != "$id" ]; do
+    xdotool windowactivate "$id" 2>/dev/null || true
+    [ "$(now_ms)" -lt "$end" ] || fail "the window \"$title\" does not take the keyboard"
+    sleep 0.05
+  done
   sleep 0.15 # the toolkit's own focus handling follows the window manager's
 }
 
@@ -178,7 +184,7 @@ absent() {
 }
 
 type_text() { xdotool type --delay 12 -- "$1"; }
-keys() { xdotool key --delay 40 "$@"; }
+keys() { xdotool key --delay 25 "$@"; }
 
 # Clicks at a design place (twips) of the active window WIN; Y_OFFSET pixels are added to the height
 # (a menu bar above the client area).
@@ -293,4 +299,44 @@ expect_no_requests_since() {
   now=$(stat -c %s "$ART/requests.log" 2>/dev/null || echo 0)
   [ "$now" -eq "$MARK" ] || fail "the gateway was reached:
 $(tail -c +$((MARK + 1)) "$ART/requests.log")"
+}
+
+# Gives the window titled TITLE the keyboard and clicks the middle of its control designed at LEFT TOP
+# WIDTH HEIGHT (twips).
+press() {
+  focus "$1"
+  shift
+  click_control "$@"
+}
+
+# ---- the address book ("AJANDA")
+
+# In the open address book, with the focus in the Ad box: types a contact and saves it with F3.
+ajanda_add() {
+  local before
+  before=$(sql "SELECT count(*) FROM Ajanda")
+  focus "AJANDA"
+  type_text "$1"
+  keys Return
+  type_text "$2"
+  keys Return
+  type_text "$3"
+  keys F3
+  wait_until "$E2E_TIMEOUT" "F3 stored no contact \"$1 $2\"" \
+    test "$(sql "SELECT count(*) FROM Ajanda")" -eq $((before + 1))
+  alive "after F3 in the address book"
+}
+ajanda_check_all() { press "AJANDA" 30 6660 1215 540; }            # "Tümü İşaretli"
+ajanda_send_checked() { press "AJANDA" 5724 6660 1965 540; gone "AJANDA"; } # "Seçilenlere Mesaj Gönder"
+ajanda_switch_view() { press "AJANDA" 4248 6660 1305 540; }        # "Kullanıcı Grupları" / "Kullanıcı İşlemleri"
+ajanda_add_to_group() { press "AJANDA" 2772 6668 1305 525; }       # "Seçilenleri Gruba Ekle "
+ajanda_check_members() { press "AJANDA" 7570 960 1335 480; }       # "Tümü işaretli" of the group panel
+ajanda_send_group() { press "AJANDA" 7570 210 1335 600; gone "AJANDA"; } # "Gruba Mesaj Gönder"
+ajanda_new_group() {                                                # "Yeni &Grup", in the group view
+  focus "AJANDA"
+  keys alt+g
+  focus "Yeni Grup"
+  type_text "$1"
+  keys Return
+  gone "Yeni Grup"
 }
