@@ -340,3 +340,83 @@ ajanda_new_group() {                                                # "Yeni &Gru
   keys Return
   gone "Yeni Grup"
 }
+
+# ---- the spreadsheet wizard ("Excel ile Mesaj Gönderimi"); places are the pages' (at 75, 15) plus their own
+
+WIZARD="Excel ile Mesaj Gönderimi"
+wizard_next() { # "İleri >>" (or "Gönder") of page $1
+  case "$1" in
+    0) press "$WIZARD" 7095 5070 1125 435 ;;
+    1) press "$WIZARD" 6615 4935 1125 435 ;;
+    2) press "$WIZARD" 6555 2370 1125 405 ;;
+    3) press "$WIZARD" 6735 5055 1125 435 ;;
+  esac
+}
+
+# Page 0: picks the workbook FILE in the file chooser.
+wizard_choose_file() {
+  press "$WIZARD" 4335 5115 405 345
+  focus "Excel dosyanızı seçiniz..."
+  type_text "$1"
+  keys Return
+  gone "Excel dosyanızı seçiniz..."
+}
+
+# Page 1: picks column number N (1 is A) in the drop-down list of first names, surnames or numbers.
+wizard_column() {
+  local top
+  case "$1" in
+    ad) top=1215 ;;
+    soyad) top=1575 ;;
+    gsm) top=1935 ;;
+  esac
+  press "$WIZARD" 5085 "$top" 1185 315
+  sleep 0.2
+  local downs=()
+  for ((i = 0; i < $2; i++)); do downs+=(Down); done
+  keys Home "${downs[@]}" Return
+  sleep 0.2
+}
+
+# Page 2: types the template.
+wizard_template() {
+  press "$WIZARD" 165 495 5025 1965
+  type_text "$1"
+}
+
+# ---- scheduled tasks
+
+# "Görevlere &Ekle" with the date DD.MM.YYYY and the time HH:MM:SS typed into the picker; without
+# them the picker's own (the present moment) stand.
+main_add_task() {
+  focus "SMS Gönder"
+  local main=$WIN
+  keys alt+e
+  # The picker has no caption: it is the window that takes the keyboard from the main window.
+  wait_until "$E2E_TIMEOUT" "no date and time picker" sh -c "[ \"\$(xdotool getactivewindow)\" != $main ]"
+  WIN=$(xdotool getactivewindow)
+  sleep 0.15
+  # Each field opens with its first part selected; a full part hands on to the next one, and Tab
+  # leaves a field from its last part.
+  if [ -n "${1:-}" ]; then
+    type_text "${1//[.]/}"
+    keys Tab
+    [ -n "${2:-}" ] && type_text "${2//[:]/}"
+  fi
+  click_control 270 480 1725 405 # "Tamam"
+  wait_until "$E2E_TIMEOUT" "the picker did not close" sh -c "! xdotool getwindowname $WIN >/dev/null 2>&1 || [ \"\$(xdotool getactivewindow)\" = $main ]"
+}
+
+# The task rows of the program folder's Gorev.ini as "date time message recipients", one a line.
+tasks() {
+  [ -f "$DIR/Gorev.ini" ] || fail "no Gorev.ini"
+  awk -F '\t' 'NR > 3 && $0 != "end" { print $2 " " $3 " " $4 " " $5 }' "$DIR/Gorev.ini"
+}
+
+expect_tasks() {
+  local got
+  got=$(tasks)
+  [ "$got" = "$1" ] || fail "Gorev.ini
+  expected: $1
+  found:    $got"
+}
