@@ -34,6 +34,17 @@ wait_until() {
   done
 }
 
+# Polls a condition (shell text, evaluated anew each time) for E2E_TIMEOUT seconds; fails with MESSAGE.
+# Usage: wait_for MESSAGE 'condition'
+wait_for() {
+  local message=$1 condition=$2
+  local end=$(($(now_ms) + E2E_TIMEOUT * 1000))
+  until eval "$condition"; do
+    [ "$(now_ms)" -lt "$end" ] || fail "$message"
+    sleep 0.05
+  done
+}
+
 now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 
 twips() { echo $((($1 + 7) / 15)); }
@@ -153,17 +164,24 @@ alive() { running || fail "the program ended unexpectedly${1:+ $1} (see $ART/pro
 # The id of the visible window titled exactly TITLE, or nothing.
 window_id() { { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; } | tail -1; }
 
-# Waits for the visible window titled TITLE and gives it the keyboard; WIN is its id.
-focus() {
+# Waits for the visible window titled TITLE; WIN is its id.
+wait_window() {
   local title=$1 end=$(($(now_ms) + E2E_TIMEOUT * 1000)) id=""
   while :; do
     id=$(window_id "$title")
     [ -n "$id" ] && break
     running || fail "the program ended while waiting for the window \"$title\" (see $ART/program.out)"
     [ "$(now_ms)" -lt "$end" ] || fail "no window \"$title\""
-    sleep 0.1
+    sleep 0.05
   done
   WIN=$id
+}
+
+# Waits for the visible window titled TITLE and gives it the keyboard; WIN is its id.
+focus() {
+  local title=$1 end=$(($(now_ms) + E2E_TIMEOUT * 1000)) id
+  wait_window "$title"
+  id=$WIN
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ] && return
   while [ "$(xdotool getactivewindow 2>/dev/null)" != "$id" ]; do
     xdotool windowactivate "$id" 2>/dev/null || true
@@ -175,7 +193,8 @@ focus() {
 
 # Waits until no visible window is titled TITLE.
 gone() {
-  wait_until "$E2E_TIMEOUT" "the window \"$1\" is still open" sh -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1"
+  local gone_title=$1
+  wait_for "the window \"$1\" is still open" '[ -z "$(window_id "$gone_title")" ]'
 }
 
 # Fails when a window titled TITLE shows (checked once, after the given pause).
@@ -210,13 +229,14 @@ shot() { import -window root "$ART/$1.png" 2>/dev/null || true; }
 
 # ---- the main window and the login
 
-# Logs in with PASSWORD (default: the initial password) and waits for the main window.
+# Logs in with PASSWORD (default: the initial password) and waits for the main window (which a window
+# opened at start, such as a command line's, may cover).
 login() {
   focus "Programa Giriş"
   type_text "${1:-velontra}"
   keys Return Return
   gone "Programa Giriş"
-  focus "SMS Gönder"
+  wait_window "SMS Gönder"
 }
 
 # The main window's menu bar height: its client area is the design height below it.
@@ -322,8 +342,7 @@ ajanda_add() {
   keys Return
   type_text "$3"
   keys F3
-  wait_until "$E2E_TIMEOUT" "F3 stored no contact \"$1 $2\"" \
-    test "$(sql "SELECT count(*) FROM Ajanda")" -eq $((before + 1))
+  wait_for "F3 stored no contact \"$1 $2\"" '[ "$(sql "SELECT count(*) FROM Ajanda")" -eq $((before + 1)) ]'
   alive "after F3 in the address book"
 }
 ajanda_check_all() { press "AJANDA" 30 6660 1215 540; }            # "Tümü İşaretli"
@@ -393,7 +412,7 @@ main_add_task() {
   local main=$WIN
   keys alt+e
   # The picker has no caption: it is the window that takes the keyboard from the main window.
-  wait_until "$E2E_TIMEOUT" "no date and time picker" sh -c "[ \"\$(xdotool getactivewindow)\" != $main ]"
+  wait_for "no date and time picker" '[ "$(xdotool getactivewindow)" != "$main" ]'
   WIN=$(xdotool getactivewindow)
   sleep 0.15
   # Each field opens with its first part selected; a full part hands on to the next one, and Tab
@@ -404,7 +423,7 @@ main_add_task() {
     [ -n "${2:-}" ] && type_text "${2//[:]/}"
   fi
   click_control 270 480 1725 405 # "Tamam"
-  wait_until "$E2E_TIMEOUT" "the picker did not close" sh -c "! xdotool getwindowname $WIN >/dev/null 2>&1 || [ \"\$(xdotool getactivewindow)\" = $main ]"
+  wait_for "the picker did not close" '! xdotool getwindowname "$WIN" >/dev/null 2>&1 || [ "$(xdotool getactivewindow)" = "$main" ]'
 }
 
 # The task rows of the program folder's Gorev.ini as "date time message recipients", one a line.

@@ -27,8 +27,7 @@ ajanda_new_group "Aile"
 expect_sql "SELECT Grup FROM Grup" "Aile"
 ajanda_check_all
 ajanda_add_to_group
-wait_until "$E2E_TIMEOUT" "the group did not get its two members" \
-  test "$(sql "SELECT count(*) FROM GrupUser")" -eq 2
+wait_for "the group did not get its two members" '[ "$(sql "SELECT count(*) FROM GrupUser")" -eq 2 ]'
 expect_sql "SELECT A_Ad FROM GrupUser JOIN Ajanda ON UserID = Ajanda.KayitID ORDER BY A_Ad" "Ali
 Ayşe"
 ajanda_check_members
