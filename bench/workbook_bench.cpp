@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+using namespace platform;
+
 namespace {
 
 const char* const kFile = VELONTRA_BENCH_XLS;

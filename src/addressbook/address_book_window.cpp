@@ -27,6 +27,10 @@
 #include <QTimer>
 #include <algorithm>
 
+namespace addressbook {
+
+using namespace platform;
+using namespace core;
 using namespace ajanda;
 
 namespace {
@@ -705,3 +709,5 @@ void Form2::Command2_Click(int index) {
         break;
     }
 }
+
+} // namespace addressbook

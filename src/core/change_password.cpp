@@ -15,6 +15,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace core {
+
+using namespace platform;
+
 FrmChangePass::FrmChangePass(Ayarlar& ayarlar, DialogService& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -120,3 +124,5 @@ void FrmChangePass::CmdOK_Click() {
 void FrmChangePass::CmdExit_Click() {
     reject();
 }
+
+} // namespace core

@@ -8,13 +8,18 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct Ayarlar;
+namespace platform {
 class DialogService;
+}
+
+namespace core {
+
+struct Ayarlar;
 
 class FrmChangePass : public QDialog {
     Q_OBJECT
   public:
-    FrmChangePass(Ayarlar& ayarlar, DialogService& dialogs, QWidget* parent = nullptr);
+    FrmChangePass(Ayarlar& ayarlar, platform::DialogService& dialogs, QWidget* parent = nullptr);
 
     // True when the password has been changed; false otherwise and on any error.
     bool ChangePassword();
@@ -39,5 +44,7 @@ class FrmChangePass : public QDialog {
     void uyari(int index, const QString& text);
 
     Ayarlar& ayarlar_;
-    DialogService& dialogs_;
+    platform::DialogService& dialogs_;
 };
+
+} // namespace core

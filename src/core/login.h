@@ -7,13 +7,18 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct Ayarlar;
+namespace platform {
 class Database;
 class DialogService;
+} // namespace platform
+
+namespace core {
+
+struct Ayarlar;
 
 // Whether some SabitBilgiler row's Password verifies the entry (trimmed, any letter case);
 // nullopt when the lookup fails. A null or empty Password matches nothing.
-std::optional<bool> Sifre_Eslesir(Database* db, const QString& entry);
+std::optional<bool> Sifre_Eslesir(platform::Database* db, const QString& entry);
 
 class FrmLogin : public QDialog {
     Q_OBJECT
@@ -44,4 +49,6 @@ class FrmLogin : public QDialog {
 
 // Shows FrmLogin modally over owner and returns whether the password was accepted. On false the
 // caller ends the program at once, without a message and without its closing steps.
-bool FrmLogin_Goster(QWidget* owner, Ayarlar& ayarlar, DialogService& dialogs);
+bool FrmLogin_Goster(QWidget* owner, Ayarlar& ayarlar, platform::DialogService& dialogs);
+
+} // namespace core

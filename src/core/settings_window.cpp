@@ -21,6 +21,10 @@
 #include <QUrl>
 #include <algorithm>
 
+namespace core {
+
+using namespace platform;
+
 namespace {
 const QString kTable = QStringLiteral("SabitBilgiler");
 const QString kUlkeKodu = QStringLiteral("Ülke Kodu");
@@ -180,11 +184,11 @@ void Form3::Gotoweb(const QString& URL) {
 }
 
 QString Form3::Kullanici_Crypt(const QString& Sifre) {
-    return ::Kullanici_Crypt(Sifre);
+    return core::Kullanici_Crypt(Sifre);
 }
 
 QString Form3::Kullanici_UnCrypt(const QString& Sifre) {
-    return ::Kullanici_UnCrypt(Sifre);
+    return core::Kullanici_UnCrypt(Sifre);
 }
 
 void Form3::refuse(QLineEdit* box, const QString& text) {
@@ -349,3 +353,5 @@ void Form3::Command4_Click() {
 void Form3::Slider1_Change() {
     Label3->setText(QString::number(Slider1->value()));
 }
+
+} // namespace core

@@ -12,8 +12,13 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class QToolButton;
-struct Ayarlar;
+namespace platform {
 class DialogService;
+}
+
+namespace core {
+
+struct Ayarlar;
 
 // The gateway's account page for two scrambled credentials. The server may name its own scheme;
 // the credentials are percent-encoded (UTF-8), since a scrambled text may hold "&", "#" or "+".
@@ -25,8 +30,8 @@ class Form3 : public QDialog {
   public:
     // setSenderCaption sets the caption of the main window's Lbl_Sender; the save calls it.
     // The load runs here, as the window's Load did.
-    Form3(Ayarlar& ayarlar, DialogService& dialogs, std::function<void(const QString&)> setSenderCaption,
-          QWidget* parent = nullptr);
+    Form3(Ayarlar& ayarlar, platform::DialogService& dialogs,
+          std::function<void(const QString&)> setSenderCaption, QWidget* parent = nullptr);
 
     // Opens the URL in the user's browser; every failure is dropped.
     void Gotoweb(const QString& URL);
@@ -70,6 +75,8 @@ class Form3 : public QDialog {
     void failed(const QString& text);
 
     Ayarlar& ayarlar_;
-    DialogService& dialogs_;
+    platform::DialogService& dialogs_;
     std::function<void(const QString&)> setSenderCaption_;
 };
+
+} // namespace core

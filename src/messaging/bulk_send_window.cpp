@@ -14,6 +14,11 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+namespace messaging {
+
+using namespace platform;
+using namespace core;
+
 namespace {
 
 const QString Isaretli = QStringLiteral("1");
@@ -239,3 +244,5 @@ void Form5::keyPressEvent(QKeyEvent* e) {
     }
     QDialog::keyPressEvent(e);
 }
+
+} // namespace messaging

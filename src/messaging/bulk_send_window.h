@@ -4,11 +4,19 @@
 #include <QDialog>
 #include <functional>
 
-struct Ayarlar;
-class DialogService;
-class Grid;
 class QLabel;
 class QPushButton;
+
+namespace platform {
+class DialogService;
+class Grid;
+} // namespace platform
+
+namespace core {
+struct Ayarlar;
+}
+
+namespace messaging {
 
 class Form5 : public QDialog {
     Q_OBJECT
@@ -16,7 +24,8 @@ class Form5 : public QDialog {
     // The call that sends one packet: SMS_Process(GSM, Mesaj, Msg, blnMultiple).
     using SmsProcess = std::function<bool(const QString&, const QString&, bool, bool)>;
 
-    Form5(Ayarlar& ayarlar, DialogService& dialogs, SmsProcess smsProcess, QWidget* parent = nullptr);
+    Form5(core::Ayarlar& ayarlar, platform::DialogService& dialogs, SmsProcess smsProcess,
+          QWidget* parent = nullptr);
 
     bool eMultiple = false;
 
@@ -24,7 +33,7 @@ class Form5 : public QDialog {
     void Listeyi_Bosalt();
     void Satir_Ekle(const QString& gsmNo, const QString& mesaj);
 
-    Grid* vaSpread1 = nullptr;
+    platform::Grid* vaSpread1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* lblMesajAdedi = nullptr;
     QLabel* Label2 = nullptr;
@@ -50,9 +59,11 @@ class Form5 : public QDialog {
     bool gonder();
     bool Paket_Gonder(Paket& paket);
 
-    Ayarlar& ayarlar_;
-    DialogService& dialogs_;
+    core::Ayarlar& ayarlar_;
+    platform::DialogService& dialogs_;
     SmsProcess smsProcess_;
     bool sending_ = false;
     int gonderilen_ = 0;
 };
+
+} // namespace messaging

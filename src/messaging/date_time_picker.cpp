@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
+namespace messaging {
+
+using namespace platform;
+
 namespace {
 template <class W> W* place(W* w, const char* name, int left, int top, int width, int height) {
     w->setObjectName(QLatin1String(name));
@@ -72,3 +76,5 @@ void TarihSaat_Sec(QWidget* owner, QString& tarih, QString& saat, DialogService&
     tarih = form4.tarih;
     saat = form4.saat;
 }
+
+} // namespace messaging

@@ -4,17 +4,22 @@
 #include <QDialog>
 #include <QString>
 
-class Clock;
-class DialogService;
 class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTimeEdit;
 
+namespace platform {
+class Clock;
+class DialogService;
+} // namespace platform
+
+namespace messaging {
+
 class Form4 : public QDialog {
     Q_OBJECT
   public:
-    explicit Form4(const Clock& clock, QWidget* parent = nullptr);
+    explicit Form4(const platform::Clock& clock, QWidget* parent = nullptr);
 
     // The choice as "dd.mm.yyyy" and "hh:MM:ss"; both empty unless "Tamam" was pressed.
     QString tarih;
@@ -32,8 +37,11 @@ class Form4 : public QDialog {
     void Command2_Click();
 
   private:
-    void Form_Load(const Clock& clock);
+    void Form_Load(const platform::Clock& clock);
 };
 
 // Shows Form4 modally over owner; tarih and saat receive its texts when it has closed (empty: cancelled).
-void TarihSaat_Sec(QWidget* owner, QString& tarih, QString& saat, DialogService& dialogs, const Clock& clock);
+void TarihSaat_Sec(QWidget* owner, QString& tarih, QString& saat, platform::DialogService& dialogs,
+                   const platform::Clock& clock);
+
+} // namespace messaging

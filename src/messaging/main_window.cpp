@@ -33,6 +33,11 @@
 #include <QToolButton>
 #include <limits>
 
+namespace messaging {
+
+using namespace platform;
+using namespace core;
+
 namespace {
 const QString GorevDosyasi = QStringLiteral("Gorev.ini");
 const QString GsmIpucu = QStringLiteral("GSM numaralarını virgül veya noktalı virgülle ayırarak yazınız.");
@@ -580,3 +585,5 @@ void Form1::Mnu_Kapat_Click() {
 void Form1::Inet1_StateChanged(int state) {
     if (const auto text = creditStateText(state)) setStatusText(*text);
 }
+
+} // namespace messaging

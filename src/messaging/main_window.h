@@ -10,14 +10,6 @@
 #include <functional>
 #include <memory>
 
-struct Ayarlar;
-class Clock;
-class DialogService;
-class Form5;
-class GraphicalButton;
-class Grid;
-class HttpClient;
-class InstanceGuard;
 class QAction;
 class QFrame;
 class QLabel;
@@ -26,16 +18,34 @@ class QMenu;
 class QStatusBar;
 class QTimer;
 class QToolButton;
+
+namespace platform {
+class Clock;
+class DialogService;
+class GraphicalButton;
+class Grid;
+class HttpClient;
+class InstanceGuard;
 class TextBox;
+} // namespace platform
+
+namespace core {
+struct Ayarlar;
+}
+
+namespace messaging {
+
+class Form5;
 
 class Form1 : public QMainWindow, public StatusPanel {
     Q_OBJECT
   public:
     // Time for the scheduled tasks and the picker comes from clock.
-    Form1(Ayarlar& ayarlar, InstanceGuard& guard, DialogService& dialogs, const Clock& clock,
-          QWidget* parent = nullptr);
+    Form1(core::Ayarlar& ayarlar, platform::InstanceGuard& guard, platform::DialogService& dialogs,
+          const platform::Clock& clock, QWidget* parent = nullptr);
     // With the system clock.
-    Form1(Ayarlar& ayarlar, InstanceGuard& guard, DialogService& dialogs, QWidget* parent = nullptr);
+    Form1(core::Ayarlar& ayarlar, platform::InstanceGuard& guard, platform::DialogService& dialogs,
+          QWidget* parent = nullptr);
     ~Form1() override;
 
     // Public procedures.
@@ -52,7 +62,7 @@ class Form1 : public QMainWindow, public StatusPanel {
     // Hooks that main wires to the windows of other parts. The login's false ends the program; without
     // a login hook the load goes on. A window hook left empty makes its button do nothing.
     std::function<bool(Form1&)> login;
-    std::function<void(Form1&)> showSettings;    // Form3, "&Ayarlar"
+    std::function<void(Form1&)> showSettings;    // Form3, "&core::Ayarlar"
     std::function<void(Form1&)> showAddressBook; // Form2, "Ajanda"
     std::function<void(Form1&)> showWizard;      // FormExcel, "Excel ile Mesaj Gönderimi"
 
@@ -74,13 +84,13 @@ class Form1 : public QMainWindow, public StatusPanel {
     QLabel* Label1 = nullptr;
     QLineEdit* Txt_GSMNo = nullptr;
     QToolButton* Cmd_Rehber = nullptr;
-    TextBox* Txt_Msg = nullptr;
+    platform::TextBox* Txt_Msg = nullptr;
     QLabel* Lbl_Msg = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Lbl_Sender = nullptr;
     QToolButton* Command4 = nullptr; // "Görevlere &Ekle"
     QToolButton* Command2 = nullptr; // "SMS &Gönder"
-    QToolButton* Command3 = nullptr; // "&Ayarlar"
+    QToolButton* Command3 = nullptr; // "&core::Ayarlar"
     QToolButton* Command1 = nullptr; // "Çı&kış"
     QFrame* FrameGorevler = nullptr;
     QFrame* PictureGorevler = nullptr;
@@ -88,13 +98,13 @@ class Form1 : public QMainWindow, public StatusPanel {
     QLabel* Label2 = nullptr;
     QFrame* Line1 = nullptr;
     QFrame* Line2 = nullptr;
-    Grid* vaSpread1 = nullptr;           // the task grid
-    GraphicalButton* Command5 = nullptr; // "Görev Sil", also Esc
+    platform::Grid* vaSpread1 = nullptr;           // the task grid
+    platform::GraphicalButton* Command5 = nullptr; // "Görev Sil", also Esc
     std::array<QLabel*, 2> ImageIco{};   // hidden: the switch's pictures, closed and open
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusBar1_Panel1 = nullptr;
     QTimer* Timer1 = nullptr;
-    HttpClient* Inet1 = nullptr; // the credit query's transfer
+    platform::HttpClient* Inet1 = nullptr; // the credit query's transfer
     QMenu* MnuParametrikMesaj = nullptr;
     QAction* MnuExcel = nullptr;
     QMenu* Mnu_TrayIcon = nullptr; // the tray icon's pop-up menu, never in the menu bar
@@ -139,11 +149,11 @@ class Form1 : public QMainWindow, public StatusPanel {
     void showFromTray();
     void endProgram();
 
-    Ayarlar& ayarlar_;
-    InstanceGuard& guard_;
-    DialogService& dialogs_;
-    const Clock& clock_;
-    HttpClient* soapHttp_ = nullptr; // the gateway client's own connection
+    core::Ayarlar& ayarlar_;
+    platform::InstanceGuard& guard_;
+    platform::DialogService& dialogs_;
+    const platform::Clock& clock_;
+    platform::HttpClient* soapHttp_ = nullptr; // the gateway client's own connection
     std::unique_ptr<SmsProcessor> sms_;
     Form5* form5_ = nullptr;
     bool bulkSendOpen_ = false;
@@ -155,3 +165,5 @@ class Form1 : public QMainWindow, public StatusPanel {
     bool ended_ = false;
     QString commandLine_;
 };
+
+} // namespace messaging

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace platform {
+
 namespace {
 bool isEnter(const QEvent* e) {
     if (e->type() != QEvent::KeyPress) return false;
@@ -74,3 +76,5 @@ void enterPressesButton(QAbstractButton* button) {
     }
     button->installEventFilter(new EnterClickFilter(button));
 }
+
+} // namespace platform

@@ -4,6 +4,8 @@
 class QAbstractButton;
 class QLineEdit;
 
+namespace platform {
+
 // Shows "*" for every character, whatever the style's own mask character is.
 void setPasswordChar(QLineEdit* edit);
 // The whole text is selected whenever the box gets the focus, also by a mouse click.
@@ -13,3 +15,5 @@ void enterMovesFocus(QLineEdit* edit);
 // Enter presses the button while it has the focus; a push button loses Qt's automatic default,
 // so that Enter elsewhere in the window presses nothing.
 void enterPressesButton(QAbstractButton* button);
+
+} // namespace platform

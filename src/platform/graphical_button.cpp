@@ -4,6 +4,8 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
+namespace platform {
+
 GraphicalButton::GraphicalButton(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 }
@@ -42,3 +44,5 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
         p.drawItemText(area, flags | Qt::AlignVCenter, palette(), isEnabled(), caption, QPalette::ButtonText);
     }
 }
+
+} // namespace platform

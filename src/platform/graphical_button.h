@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QToolButton>
 
+namespace platform {
+
 class GraphicalButton : public QToolButton {
     Q_OBJECT
   public:
@@ -20,3 +22,5 @@ class GraphicalButton : public QToolButton {
   private:
     QIcon downPicture_;
 };
+
+} // namespace platform

@@ -27,6 +27,8 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+
 namespace {
 
 constexpr QLatin1StringView FileMagic("VelontraGrid 1");
@@ -979,3 +981,5 @@ bool Grid::loadFromFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return false;
     return loadFromBytes(file.readAll());
 }
+
+} // namespace platform

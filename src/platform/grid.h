@@ -39,6 +39,8 @@
 #include <QStringList>
 #include <QTableView>
 
+namespace platform {
+
 class GridModel;
 
 class Grid : public QTableView {
@@ -183,3 +185,5 @@ class Grid : public QTableView {
     QList<double> m_widthUnits{-1.0};
     QList<int> m_widthPixels{-1};
 };
+
+} // namespace platform

@@ -29,6 +29,12 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+namespace wizard {
+
+using namespace platform;
+using namespace core;
+using namespace messaging;
+
 const QString TemplateBox::PlaceholderMime = QStringLiteral("application/x-velontra-placeholder");
 
 void TemplateBox::dragEnterEvent(QDragEnterEvent* e) {
@@ -640,3 +646,5 @@ void FormExcel::ExcelGonderim_Hazirla() {
     }
     form1_.Command2->setEnabled(true);
 }
+
+} // namespace wizard

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace platform;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         auto book = Workbook::fromData(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)),

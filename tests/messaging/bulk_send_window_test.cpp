@@ -18,6 +18,10 @@
 
 #include <functional>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+
 namespace {
 
 const QString Sep(PaketAyiraci);
@@ -54,8 +58,8 @@ struct Rig {
                }};
 
     explicit Rig(int packetSize, const QStringList& options = {}) : gateway(options) {
-        ayarlar.SMS_Kullanici = QString::fromUtf8(gateway_demo::User);
-        ayarlar.SMS_Sifre = QString::fromUtf8(gateway_demo::Password);
+        ayarlar.SMS_Kullanici = QString::fromUtf8(gateway::gateway_demo::User);
+        ayarlar.SMS_Sifre = QString::fromUtf8(gateway::gateway_demo::Password);
         ayarlar.WSAdresi = gateway.serviceUrl();
         ayarlar.Paket_Miktari = packetSize;
     }

@@ -17,6 +17,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+
 using Rows = QList<QStringList>;
 
 namespace {

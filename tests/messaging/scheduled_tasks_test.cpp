@@ -15,6 +15,10 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+
 using Rows = QList<QStringList>;
 
 Q_DECLARE_METATYPE(GorevDurumu)

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace platform;
+
 using CellType = Grid::CellType;
 Q_DECLARE_METATYPE(Grid::CellType)
 

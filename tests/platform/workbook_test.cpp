@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace platform;
+
 namespace {
 
 QString fixture(const QString& name) {

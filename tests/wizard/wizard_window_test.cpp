@@ -13,6 +13,11 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+using namespace wizard;
+
 using Rows = QList<QStringList>;
 
 namespace {

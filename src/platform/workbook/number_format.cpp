@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+namespace platform {
+
 namespace {
 
 // A non-negative number as decimal digits: value = 0.digits x 10^point, digits without trailing zeros.
@@ -1003,3 +1005,5 @@ DisplayLocale DisplayLocale::fromLocale(const QLocale& q) {
     if (!q.pmText().isEmpty()) l.pm = q.pmText();
     return l;
 }
+
+} // namespace platform

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <unordered_map>
 
+namespace platform {
+
 namespace {
 
 enum Record : uint16_t {
@@ -799,3 +801,5 @@ QString columnLetters(int column) {
         s.prepend(QChar(u'A' + (n - 1) % 26));
     return s;
 }
+
+} // namespace platform
