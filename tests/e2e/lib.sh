@@ -197,7 +197,7 @@ gone() {
   wait_for "the window \"$1\" is still open" '[ -z "$(window_id "$gone_title")" ]'
 }
 
-# Fails when a window titled TITLE shows (checked once, after the given pause).
+# Fails when a window titled TITLE shows now.
 absent() {
   [ -z "$(window_id "$1")" ] || fail "the window \"$1\" opened"
 }
@@ -237,14 +237,19 @@ login() {
   keys Return Return
   gone "Programa Giriş"
   wait_window "SMS Gönder"
+  main_menu_offset >/dev/null
 }
 
-# The main window's menu bar height: its client area is the design height below it.
+# The main window's menu bar height, taken at the login, while the task panel is closed: the window is
+# the menu bar above the panel's top, its title strip and the status bar.
+MAIN_MENU_OFFSET=""
 main_menu_offset() {
-  local h
-  h=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
-  # Task panel closed: the panel's top and title strip, then the status bar.
-  echo $((h - $(twips 4215) - $(twips 285)))
+  if [ -z "$MAIN_MENU_OFFSET" ]; then
+    local h
+    h=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+    MAIN_MENU_OFFSET=$((h - $(twips 4215) - $(twips 285)))
+  fi
+  echo "$MAIN_MENU_OFFSET"
 }
 
 # Clicks a control of the main window (design place in twips); the main window must be active.
