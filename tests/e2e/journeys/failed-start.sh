@@ -1,7 +1,10 @@
 # A start that cannot open its database ends the process, touches no file it could not use, and frees
 # the folder: once the folder is put right, a start there logs in.
 fails_without_template() { rm -f "$DIR/startup.mdx"; }
-mends_without_template() { cp "$BUILD/startup.mdx" "$DIR/"; }
+mends_without_template() {
+  [ ! -e "$DIR/startup.mdb" ] || fail "a startup.mdb was made without a template"
+  cp "$BUILD/startup.mdx" "$DIR/"
+}
 
 fails_with_damaged_database() {
   head -c 3000 /dev/urandom >"$DIR/startup.mdb"
@@ -26,6 +29,7 @@ for case in ${E2E_CASES:-without_template with_damaged_database in_read_only_fol
   if [ "$case" = in_read_only_folder ]; then program_start --as-other-user; else program_start; fi
   ended 5 "a start $case"
   absent "Programa Giriş"
+  [ ! -e "$DIR/Gorev.ini" ] || fail "the failed start wrote Gorev.ini"
   expect_no_requests_since
   "mends_$case"
   starts_again
