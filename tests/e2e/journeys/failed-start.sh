@@ -6,8 +6,8 @@ mends_without_template() {
   cp "$BUILD/startup.mdx" "$DIR/"
 }
 
-fails_with_damaged_database() {
-  head -c 3000 /dev/urandom >"$DIR/startup.mdb"
+fails_with_damaged_database() { # a database cut short, inside its first page
+  head -c 2000 "$BUILD/startup.mdx" >"$DIR/startup.mdb"
   cp "$DIR/startup.mdb" "$WORK/damaged.mdb"
 }
 mends_with_damaged_database() {
@@ -15,13 +15,19 @@ mends_with_damaged_database() {
   rm "$DIR/startup.mdb"
 }
 
+fails_with_foreign_file() { # not a database at all
+  printf 'Standard Jet DB\n%.0s' {1..100} >"$DIR/startup.mdb"
+  cp "$DIR/startup.mdb" "$WORK/damaged.mdb"
+}
+mends_with_foreign_file() { mends_with_damaged_database; }
+
 fails_in_read_only_folder() { chmod 555 "$DIR"; }
 mends_in_read_only_folder() {
   [ ! -e "$DIR/startup.mdb" ] || fail "startup.mdb was made in a read-only folder"
   chmod 755 "$DIR"
 }
 
-for case in ${E2E_CASES:-without_template with_damaged_database in_read_only_folder}; do
+for case in without_template with_damaged_database with_foreign_file in_read_only_folder; do
   note "case $case"
   folder_new
   "fails_$case"
