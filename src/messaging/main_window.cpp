@@ -266,7 +266,7 @@ void Form1::buildWindow() {
 
     // The design's order; labels and pictures take no focus, and the panel's two controls only while it is
     // open.
-    QWidget* const order[] = {Txt_GSMNo, Cmd_Rehber, Txt_Msg,  Command4, Command2,
+    QWidget* const order[] = {Txt_GSMNo, Cmd_Rehber, Txt_Msg,   Command4, Command2,
                               Command3,  Command1,   vaSpread1, Command5};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -370,7 +370,8 @@ bool Form1::gorevDosyasiniYukle(const QString& path) {
 void Form1::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     // The window has no maximised state; a window manager that maximises it all the same is undone.
-    if (e->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (e->type() == QEvent::WindowStateChange &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         QMetaObject::invokeMethod(
             this, [this] { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)); },
             Qt::QueuedConnection);

@@ -76,7 +76,6 @@ void setEnabledKeepingFocus(QWidget* control, bool enabled) {
     if (control->isVisible()) control->setFocus();
 }
 
-
 namespace {
 constexpr int CaptionIndent = 6; // pixels from the frame's left edge to the caption's blank
 constexpr int CaptionPadding = 2;
@@ -90,8 +89,8 @@ int GroupFrame::lineY() const {
 
 QRect GroupFrame::captionRect() const {
     if (title().isEmpty()) return {};
-    const QRect text = fontMetrics().boundingRect(QRect(0, 0, width(), height()),
-                                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, title());
+    const QRect text = fontMetrics().boundingRect(
+        QRect(0, 0, width(), height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, title());
     return QRect(CaptionIndent, 0, text.width() + 2 * CaptionPadding, fontMetrics().height());
 }
 
@@ -103,8 +102,8 @@ void GroupFrame::paintEvent(QPaintEvent*) {
     if (caption.isEmpty()) return;
     p.fillRect(caption, palette().brush(backgroundRole()));
     style()->drawItemText(&p, caption.adjusted(CaptionPadding, 0, -CaptionPadding, 0),
-                          Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
-                          QPalette::WindowText);
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, palette(), isEnabled(),
+                          title(), QPalette::WindowText);
 }
 
 } // namespace platform

@@ -282,10 +282,11 @@ QList<QWidget*> FormExcel::focusOrder() const {
     // Page by page in the design's order, the preview grid where it lies now, "Ka&pat" last; the hidden
     // pages and the disabled buttons take no focus.
     const bool previewOnPage2 = vaSpreadExcel->parentWidget() == FrameWizard[2];
-    QList<QWidget*> order{txtExcelFile, cmdExcel, cmdPrev[0], CmdNext[0], comCalismaSayfasi, ComAd, ComSoyad,
-                          comGSMNo};
+    QList<QWidget*> order{txtExcelFile,      cmdExcel, cmdPrev[0], CmdNext[0],
+                          comCalismaSayfasi, ComAd,    ComSoyad,   comGSMNo};
     if (!previewOnPage2) order.append(vaSpreadExcel);
-    order.append({cmdAjandaKaydet, cmdPrev[1], CmdNext[1], RichTextBox1, txtMesajLen, cmdPrev[2], CmdNext[2]});
+    order.append(
+        {cmdAjandaKaydet, cmdPrev[1], CmdNext[1], RichTextBox1, txtMesajLen, cmdPrev[2], CmdNext[2]});
     if (previewOnPage2) order.append(vaSpreadExcel);
     order.append({vaSpreadMesaj, Command2[0], Command2[1], cmdPrev[3], CmdNext[3], cmdKapat});
     return order;
@@ -354,7 +355,8 @@ void FormExcel::showPage(int from, int to) {
     // The keyboard goes along to the new page's first control, not on to "Ka&pat", where a second Enter
     // would close the wizard.
     for (QWidget* w : focusOrder())
-        if (FrameWizard[to]->isAncestorOf(w) && w->isEnabled() && !w->isHidden() && (w->focusPolicy() & Qt::TabFocus)) {
+        if (FrameWizard[to]->isAncestorOf(w) && w->isEnabled() && !w->isHidden() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
             w->setFocus(Qt::TabFocusReason);
             break;
         }

@@ -61,8 +61,7 @@ class AddressBookWindowTest : public QObject {
         QVERIFY(b.ready);
         Form2& f = b.open();
         QCOMPARE(f.windowTitle(), QStringLiteral("AJANDA"));
-        const QString diff = design::mismatch(&f);
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::mismatch(&f));
     }
 
     // The tab order of each view, round and back; the hidden key box and the hidden buttons take no focus,
@@ -78,15 +77,13 @@ class AddressBookWindowTest : public QObject {
         for (int i = 1; i <= 8; ++i)
             panel << f.txtUser[i];
         panel << f.Command5 << f.Command7 << f.vaSpread1 << f.Command2[0] << f.Command2[1];
-        QString diff = design::tabCycle(panel + QList<QWidget*>{f.Command2[3], f.Command2[4], f.Command2[6],
-                                                                f.Command6});
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::tabCycle(panel +
+                                   QList<QWidget*>{f.Command2[3], f.Command2[4], f.Command2[6], f.Command6}));
 
         f.Command2[6]->click();
-        diff = design::tabCycle(panel + QList<QWidget*>{f.ListGrup, f.Command1, f.Command3, f.vaSpread2,
-                                                        f.Command2[2], f.Command2[3], f.Command2[4],
-                                                        f.Command2[5], f.Command2[6], f.Cmdisaretle});
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::tabCycle(panel + QList<QWidget*>{f.ListGrup, f.Command1, f.Command3, f.vaSpread2,
+                                                           f.Command2[2], f.Command2[3], f.Command2[4],
+                                                           f.Command2[5], f.Command2[6], f.Cmdisaretle}));
     }
 
     // Enter and the keypad's Enter press every button of both views while it has the focus.
@@ -94,15 +91,11 @@ class AddressBookWindowTest : public QObject {
         AddressBook b;
         QVERIFY(b.ready);
         Form2& f = b.open();
-        const auto press = [](std::initializer_list<QAbstractButton*> buttons) {
-            for (QAbstractButton* button : buttons) {
-                const QString diff = design::enterPresses(button);
-                QVERIFY2(diff.isEmpty(), qPrintable(diff));
-            }
-        };
-        press({f.Command5, f.Command7, f.Command2[0], f.Command2[1], f.Command2[3], f.Command2[4], f.Command6});
+        DESIGN_OK(design::enterPresses({f.Command5, f.Command7, f.Command2[0], f.Command2[1], f.Command2[3],
+                                        f.Command2[4], f.Command6}));
         f.Command2[6]->click();
-        press({f.Command1, f.Command3, f.Command2[2], f.Command2[5], f.Cmdisaretle, f.Command2[6]});
+        DESIGN_OK(design::enterPresses(
+            {f.Command1, f.Command3, f.Command2[2], f.Command2[5], f.Cmdisaretle, f.Command2[6]}));
         QVERIFY(f.isVisible());
     }
 
@@ -141,7 +134,8 @@ class AddressBookWindowTest : public QObject {
                             back ? Qt::NoModifier : Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget(), f.vaSpread1);
         }
-        QTest::keyClick(f.vaSpread1, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(f.vaSpread1, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        back ? Qt::ShiftModifier : Qt::NoModifier);
         QCOMPARE(QApplication::focusWidget(), back ? static_cast<QWidget*>(f.Command7) : f.Command2[0]);
         QCOMPARE(f.txtUserText(1), QStringLiteral("Deniz"));
         QCOMPARE(f.txtUserText(2), QStringLiteral("Tan"));

@@ -427,8 +427,7 @@ class LoginTest : public QObject {
         FrmLogin w(f.a);
         QCOMPARE(w.size(), QSize(twips(2670), twips(1305)));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinMaxButtonsHint));
-        const QString diff = design::mismatch(&w);
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::mismatch(&w));
     }
 
     void changeDesign_data() {
@@ -449,8 +448,7 @@ class LoginTest : public QObject {
         FrmChangePass w(f.a, f.dialogs);
         QCOMPARE(w.size(), QSize(twips(3720), twips(1950)));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinMaxButtonsHint));
-        const QString diff = design::mismatch(&w);
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::mismatch(&w));
     }
 
     // Both windows: Tab goes round the design's order from the first box and back; Enter presses the
@@ -478,14 +476,9 @@ class LoginTest : public QObject {
             buttons = {l->CmdOK, l->CmdExit};
         }
         QVERIFY(design::activate(w.get()));
-        QString diff = design::tabCycle(order);
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        diff = design::enterPressesNone(w.get(), order[0]);
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        for (QAbstractButton* b : buttons) {
-            diff = design::enterPresses(b);
-            QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        }
+        DESIGN_OK(design::tabCycle(order));
+        DESIGN_OK(design::enterPressesNone(w.get(), order[0]));
+        DESIGN_OK(design::enterPresses(buttons));
         QVERIFY(w->isVisible());
     }
 

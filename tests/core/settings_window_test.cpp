@@ -12,15 +12,15 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QSqlRecord>
 #include <QTest>
-#include <QAbstractButton>
-#include <QImage>
 #include <QUrlQuery>
 #include <memory>
 #include <stdexcept>
@@ -460,10 +460,9 @@ class SettingsWindowTest : public QObject {
         auto w = f.form();
         QVERIFY(design::activate(w.get()));
         QCOMPARE(QApplication::focusWidget(), w->Text1);
-        const QString diff =
-            design::tabCycle({w->Text1, w->Text2, w->Txt_UlkeKodu, w->Txt_GSMKoduHane, w->Txt_GSMNoHane, w->Command3,
-                              w->Command2, w->Command1, w->Txt_Sender, w->Slider1, w->Command4});
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::tabCycle({w->Text1, w->Text2, w->Txt_UlkeKodu, w->Txt_GSMKoduHane, w->Txt_GSMNoHane,
+                                    w->Command3, w->Command2, w->Command1, w->Txt_Sender, w->Slider1,
+                                    w->Command4}));
     }
 
     void design_data() {
@@ -503,8 +502,7 @@ class SettingsWindowTest : public QObject {
         QVERIFY(f.open());
         auto w = f.form();
         QCOMPARE(w->windowTitle(), QStringLiteral("Ayarlar"));
-        const QString diff = design::mismatch(w.get());
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::mismatch(w.get()));
     }
 
     // The frame's caption sits on its line, and the line crosses none of the frame's children: the first
@@ -522,8 +520,10 @@ class SettingsWindowTest : public QObject {
                                static_cast<QWidget*>(w->Label3)})
             for (int y = child->y(); y <= child->geometry().bottom(); ++y)
                 for (int x = child->x(); x <= child->geometry().right(); ++x)
-                    QVERIFY2(frame.pixelColor(x, y).alpha() == 0,
-                             qPrintable(QStringLiteral("%1 crossed at %2,%3").arg(child->objectName()).arg(x).arg(y)));
+                    QVERIFY2(
+                        frame.pixelColor(x, y).alpha() == 0,
+                        qPrintable(
+                            QStringLiteral("%1 crossed at %2,%3").arg(child->objectName()).arg(x).arg(y)));
         // Whatever the frame paints stands above the first child: its caption and its top line.
         bool painted = false;
         for (int y = 0; y < w->Label4->y() && !painted; ++y)
@@ -538,15 +538,8 @@ class SettingsWindowTest : public QObject {
         QVERIFY(f.open());
         auto w = f.form();
         QVERIFY(design::activate(w.get()));
-        for (QAbstractButton* b :
-             std::initializer_list<QAbstractButton*>{w->Command3, w->Command2, w->Command1, w->Command4}) {
-            const QString diff = design::enterPresses(b);
-            QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        }
-        for (QWidget* control : std::initializer_list<QWidget*>{w->Text2, w->Txt_Sender, w->Slider1}) {
-            const QString diff = design::enterPressesNone(w.get(), control);
-            QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        }
+        DESIGN_OK(design::enterPresses({w->Command3, w->Command2, w->Command1, w->Command4}));
+        DESIGN_OK(design::enterPressesNone(w.get(), {w->Text2, w->Txt_Sender, w->Slider1}));
     }
 
     // Enter presses nothing in a box; Esc closes the window without saving.

@@ -122,8 +122,7 @@ void BulkSendWindowTest::window() {
     QCOMPARE(form.objectName(), QStringLiteral("Form5"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Toplu Mesaj Gönder"));
     QCOMPARE(form.size(), QSize(twips(12210), twips(6000)));
-    const QString diff = design::mismatch(&form);
-    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    DESIGN_OK(design::mismatch(&form));
 
     auto* w = form.findChild<QWidget*>(name);
     QVERIFY(w);
@@ -138,7 +137,8 @@ void BulkSendWindowTest::window() {
 }
 
 // The window opens with the focus in the list; Tab goes round the list and the two buttons, Enter presses
-// the button that has the focus and nothing else: Enter in the list sends nothing, however the window came up.
+// the button that has the focus and nothing else: Enter in the list sends nothing, however the window came
+// up.
 void BulkSendWindowTest::keyboard() {
     Rig rig(100);
     rig.fill(3);

@@ -8,6 +8,7 @@
 #include "platform/text_box.h"
 #include "support/design_check.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-#include <QApplication>
 
 using namespace platform;
 using namespace core;
@@ -100,8 +100,7 @@ class MainWindowTest : public QObject {
     void design() {
         MainWindowFixture f;
         QVERIFY(f.form->Form_Load());
-        const QString diff = design::mismatch(f.form.get());
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::mismatch(f.form.get()));
     }
 
     // The size is fixed: the task panel's switch alone changes the height, no maximise is offered, and a
@@ -130,15 +129,14 @@ class MainWindowTest : public QObject {
         QVERIFY(design::activate(f.form.get()));
         Form1& w = *f.form;
         QCOMPARE(QApplication::focusWidget(), w.Txt_GSMNo);
-        const QList<QWidget*> closed{w.Txt_GSMNo, w.Cmd_Rehber, w.Command4, w.Command2, w.Command3, w.Command1};
+        const QList<QWidget*> closed{w.Txt_GSMNo, w.Cmd_Rehber, w.Command4,
+                                     w.Command2,  w.Command3,   w.Command1};
         QList<QWidget*> order = closed;
         order.insert(2, w.Txt_Msg);
-        QString diff = design::tabCycle(order);
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::tabCycle(order));
         QTest::mouseClick(w.ImageImg, Qt::LeftButton);
         order << w.vaSpread1 << w.Command5;
-        diff = design::tabCycle(order);
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::tabCycle(order));
         // A Tab out of the compose box moves on and types nothing.
         w.Txt_Msg->setFocus();
         QTest::keyClick(w.Txt_Msg, Qt::Key_Tab);
@@ -153,15 +151,9 @@ class MainWindowTest : public QObject {
         QVERIFY(design::activate(f.form.get()));
         Form1& w = *f.form;
         QTest::mouseClick(w.ImageImg, Qt::LeftButton); // "Görev Sil" shows with the open panel
-        for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{w.Cmd_Rehber, w.Command4, w.Command2,
-                                                                          w.Command3, w.Command1, w.Command5}) {
-            const QString diff = design::enterPresses(b);
-            QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        }
-        for (QWidget* control : std::initializer_list<QWidget*>{w.Txt_GSMNo, w.vaSpread1}) {
-            const QString diff = design::enterPressesNone(&w, control);
-            QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        }
+        DESIGN_OK(
+            design::enterPresses({w.Cmd_Rehber, w.Command4, w.Command2, w.Command3, w.Command1, w.Command5}));
+        DESIGN_OK(design::enterPressesNone(&w, {w.Txt_GSMNo, w.vaSpread1}));
     }
 
     // The send button keeps the focus over its bulk-send window: when that window closes, Enter presses

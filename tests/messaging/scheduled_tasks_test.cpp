@@ -194,11 +194,10 @@ class ScheduledTasksTest : public QObject {
     void pickerPlaces() {
         FakeClock clock;
         Form4 f4(clock);
-        const QString diff = design::mismatch(&f4);
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::mismatch(&f4));
         QCOMPARE(f4.size(), QSize(twips(4035), twips(900)));
-        QVERIFY(!(f4.windowFlags() & (Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                      Qt::WindowMinMaxButtonsHint)));
+        QVERIFY(!(f4.windowFlags() &
+                  (Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint)));
         const QImage shot = f4.grab().toImage();
         const QColor border = f4.palette().color(QPalette::Shadow);
         const QColor face = f4.palette().color(QPalette::Window);

@@ -36,12 +36,17 @@ class FormControlsTest : public QObject {
         for (const bool g : {false, true}) {
             const char* kind = g ? "graphical" : "command";
             QTest::addRow("%s Enter", kind) << g << int(Qt::Key_Return) << int(Qt::NoModifier) << true << 1;
-            QTest::addRow("%s keypad Enter", kind) << g << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << 1;
-            QTest::addRow("%s Shift+Enter", kind) << g << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true << 1;
+            QTest::addRow("%s keypad Enter", kind)
+                << g << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << 1;
+            QTest::addRow("%s Shift+Enter", kind)
+                << g << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true << 1;
             QTest::addRow("%s Space", kind) << g << int(Qt::Key_Space) << int(Qt::NoModifier) << true << 1;
-            QTest::addRow("%s Ctrl+Enter", kind) << g << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << 0;
-            QTest::addRow("%s Alt+Enter", kind) << g << int(Qt::Key_Return) << int(Qt::AltModifier) << true << 0;
-            QTest::addRow("%s disabled", kind) << g << int(Qt::Key_Return) << int(Qt::NoModifier) << false << 0;
+            QTest::addRow("%s Ctrl+Enter", kind)
+                << g << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << 0;
+            QTest::addRow("%s Alt+Enter", kind)
+                << g << int(Qt::Key_Return) << int(Qt::AltModifier) << true << 0;
+            QTest::addRow("%s disabled", kind)
+                << g << int(Qt::Key_Return) << int(Qt::NoModifier) << false << 0;
         }
     }
     void keysOnAButton() {
@@ -94,7 +99,7 @@ class FormControlsTest : public QObject {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("pictureSide"); // 0: none
-        QTest::addColumn<bool>("shrinks"); // to the height that the margins and one caption line leave
+        QTest::addColumn<bool>("shrinks");    // to the height that the margins and one caption line leave
         QTest::newRow("room for the whole picture") << QSize(89, 60) << "SMS &Gönder" << 32 << false;
         QTest::newRow("picture shrinks") << QSize(83, 45) << "Şifre &Değiştir" << 32 << true;
         QTest::newRow("low button") << QSize(81, 36) << "Tümü İşaretli" << 32 << true;
@@ -129,7 +134,11 @@ class FormControlsTest : public QObject {
         }
         QCOMPARE(text.isEmpty(), caption.isEmpty());
         if (!caption.isEmpty()) {
-            QVERIFY2(inner.contains(text), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())));
+            QVERIFY2(inner.contains(text), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(text.x())
+                                                          .arg(text.y())
+                                                          .arg(text.width())
+                                                          .arg(text.height())));
             if (pic.isValid()) QVERIFY(pic.bottom() < text.top());
         }
         // Picture and caption together sit in the middle of the height.

@@ -545,7 +545,8 @@ void GridTest::tabLeavesTheGrid() {
         editor->setText(QStringLiteral("yeni"));
         keyTarget = editor;
     }
-    QTest::keyClick(keyTarget, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QTest::keyClick(keyTarget, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
     QTRY_COMPARE(QApplication::focusWidget(), back ? before : after);
     QCOMPARE(grid->activeCol(), 3);
     QCOMPARE(grid->activeRow(), 2);

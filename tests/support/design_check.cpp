@@ -66,7 +66,8 @@ QString mismatch(const QWidget* window) {
     // A right-aligned caption a little wider than its place grows to the left rather than being cut.
     const auto* label = qobject_cast<const QLabel*>(w);
     const bool grewLeft = label && (label->alignment() & Qt::AlignRight) && got.right() == want.right() &&
-                          got.top() == want.top() && got.height() == want.height() && got.width() > want.width() &&
+                          got.top() == want.top() && got.height() == want.height() &&
+                          got.width() > want.width() &&
                           label->fontMetrics().horizontalAdvance(label->text()) > want.width();
     if (got != want && !grewLeft)
         out << QStringLiteral("place %1 (px), designed %2").arg(rect(got), rect(want));
@@ -97,18 +98,21 @@ bool activate(QWidget* window) {
 QString tabCycle(const QList<QWidget*>& order) {
     if (order.isEmpty()) return {};
     if (QApplication::focusWidget() != order[0])
-        return QStringLiteral("focus starts at %1, not %2").arg(name(QApplication::focusWidget()), name(order[0]));
+        return QStringLiteral("focus starts at %1, not %2")
+            .arg(name(QApplication::focusWidget()), name(order[0]));
     for (const bool back : {false, true}) {
         for (qsizetype i = 1; i <= order.size(); ++i) {
             QWidget* const want = back ? order[order.size() - i] : order[i % order.size()];
             QWidget* const from = QApplication::focusWidget();
-            QTest::keyClick(from, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QTest::keyClick(from, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                            back ? Qt::ShiftModifier : Qt::NoModifier);
             if (QApplication::focusWidget() != want)
                 return QStringLiteral("%1 from %2 went to %3, not %4")
                     .arg(back ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab"), name(from),
                          name(QApplication::focusWidget()), name(want));
         }
-        if (back && QApplication::focusWidget() != order[0]) return QStringLiteral("Shift+Tab did not come back");
+        if (back && QApplication::focusWidget() != order[0])
+            return QStringLiteral("Shift+Tab did not come back");
     }
     return {};
 }
@@ -119,7 +123,8 @@ QString enterPresses(QAbstractButton* button) {
     button->setFocus();
     if (!button->hasFocus()) return name(button) + QStringLiteral(" takes no focus");
     QTest::keyClick(button, Qt::Key_Return);
-    if (clicked.size() != 1) return QStringLiteral("Enter clicked %1 %2 times").arg(name(button)).arg(clicked.size());
+    if (clicked.size() != 1)
+        return QStringLiteral("Enter clicked %1 %2 times").arg(name(button)).arg(clicked.size());
     QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
     if (clicked.size() != 2) return QStringLiteral("the keypad's Enter did not click ") + name(button);
     return {};
@@ -138,7 +143,21 @@ QString enterPressesNone(QWidget* window, QWidget* control) {
     QStringList pressed;
     for (qsizetype i = 0; i < buttons.size(); ++i)
         if (!spies[size_t(i)]->isEmpty()) pressed << name(buttons[i]);
-    return pressed.isEmpty() ? QString() : QStringLiteral("Enter in %1 pressed %2").arg(name(control), pressed.join(u','));
+    return pressed.isEmpty()
+               ? QString()
+               : QStringLiteral("Enter in %1 pressed %2").arg(name(control), pressed.join(u','));
+}
+
+QString enterPresses(const QList<QAbstractButton*>& buttons) {
+    for (QAbstractButton* b : buttons)
+        if (QString diff = enterPresses(b); !diff.isEmpty()) return diff;
+    return {};
+}
+
+QString enterPressesNone(QWidget* window, const QList<QWidget*>& controls) {
+    for (QWidget* c : controls)
+        if (QString diff = enterPressesNone(window, c); !diff.isEmpty()) return diff;
+    return {};
 }
 
 } // namespace design

@@ -108,11 +108,12 @@ class WizardWindowTest : public QObject {
         design::addRow("txtMesajLen", "", {4410, 2460, 705, 315}, n);
         design::addRow("LabelDrag", "", {120, 2460, 525, 255}, n, true, false);
         design::addRow("Label5", "Açıklama", {5190, 270, 2325, 255}, "8.25 bu");
-        design::addRow("Label6",
-                       "Aşağıda bulunan Excel dosyanızın içeriğini belirten tablodan mesaj içerisinde kullanmak "
-                       "istediğiniz alanları sürükleyip mesaj bölümünde bırakarak, parametrik mesajlar "
-                       "oluşturabilirsiniz. ",
-                       {5160, 570, 3000, 1770}, "9.75");
+        design::addRow(
+            "Label6",
+            "Aşağıda bulunan Excel dosyanızın içeriğini belirten tablodan mesaj içerisinde kullanmak "
+            "istediğiniz alanları sürükleyip mesaj bölümünde bırakarak, parametrik mesajlar "
+            "oluşturabilirsiniz. ",
+            {5160, 570, 3000, 1770}, "9.75");
         design::addRow("cmdPrev_2", prev, {5310, 2355, 1125, 405}, n);
         design::addRow("CmdNext_2", next, {6480, 2355, 1125, 405}, n, false);
         // Page 3.
@@ -126,8 +127,7 @@ class WizardWindowTest : public QObject {
     }
     void design() {
         WizardFixture f;
-        const QString diff = design::mismatch(f.w.get());
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::mismatch(f.w.get()));
     }
 
     // On each page Tab goes round that page's controls in the design's order, the preview grid where it
@@ -138,16 +138,14 @@ class WizardWindowTest : public QObject {
         FormExcel& w = *f.w;
         QVERIFY(design::activate(&w));
         QCOMPARE(QApplication::focusWidget(), w.txtExcelFile);
-        QString diff = design::tabCycle({w.txtExcelFile, w.cmdExcel, w.cmdKapat});
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::tabCycle({w.txtExcelFile, w.cmdExcel, w.cmdKapat}));
 
         f.toPage1(QStringLiteral("wizard.xls"), {}, QStringLiteral("C"));
         QCOMPARE(w.currentPage(), 1);
         // Each page change takes the keyboard along to the new page's first control.
         QCOMPARE(QApplication::focusWidget(), w.comCalismaSayfasi);
-        diff = design::tabCycle({w.comCalismaSayfasi, w.ComAd, w.ComSoyad, w.comGSMNo, w.vaSpreadExcel,
-                                 w.cmdAjandaKaydet, w.cmdPrev[1], w.CmdNext[1], w.cmdKapat});
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::tabCycle({w.comCalismaSayfasi, w.ComAd, w.ComSoyad, w.comGSMNo, w.vaSpreadExcel,
+                                    w.cmdAjandaKaydet, w.cmdPrev[1], w.CmdNext[1], w.cmdKapat}));
 
         QTest::mouseClick(w.CmdNext[1], Qt::LeftButton);
         QCOMPARE(w.currentPage(), 2);
@@ -157,15 +155,15 @@ class WizardWindowTest : public QObject {
         QCOMPARE(w.RichTextBox1->toPlainText(), QStringLiteral("Merhaba"));
         QCOMPARE(QApplication::focusWidget(), w.txtMesajLen);
         w.RichTextBox1->setFocus();
-        diff = design::tabCycle({w.RichTextBox1, w.txtMesajLen, w.cmdPrev[2], w.CmdNext[2], w.vaSpreadExcel, w.cmdKapat});
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::tabCycle(
+            {w.RichTextBox1, w.txtMesajLen, w.cmdPrev[2], w.CmdNext[2], w.vaSpreadExcel, w.cmdKapat}));
         QCOMPARE(w.RichTextBox1->toPlainText(), QStringLiteral("Merhaba"));
 
         QTest::mouseClick(w.CmdNext[2], Qt::LeftButton);
         QCOMPARE(w.currentPage(), 3);
         QCOMPARE(QApplication::focusWidget(), w.vaSpreadMesaj);
-        diff = design::tabCycle({w.vaSpreadMesaj, w.Command2[0], w.Command2[1], w.cmdPrev[3], w.CmdNext[3], w.cmdKapat});
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        DESIGN_OK(design::tabCycle(
+            {w.vaSpreadMesaj, w.Command2[0], w.Command2[1], w.cmdPrev[3], w.CmdNext[3], w.cmdKapat}));
 
         // Back on page 1 the preview grid is in its order there again.
         QTest::keyClick(w.cmdPrev[3], Qt::Key_Return);
@@ -185,10 +183,7 @@ class WizardWindowTest : public QObject {
         WizardFixture f;
         FormExcel& w = *f.w;
         QVERIFY(design::activate(&w));
-        for (QWidget* control : std::initializer_list<QWidget*>{w.txtExcelFile}) {
-            const QString diff = design::enterPressesNone(&w, control);
-            QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        }
+        DESIGN_OK(design::enterPressesNone(&w, w.txtExcelFile));
         for (int page = 0; page < 4; ++page) {
             for (int i = 0; i < 4; ++i)
                 w.FrameWizard[i]->setVisible(i == page);
@@ -197,16 +192,11 @@ class WizardWindowTest : public QObject {
             if (page == 0) buttons << w.cmdExcel;
             if (page == 1) buttons << w.cmdAjandaKaydet;
             if (page == 3) buttons << w.Command2[0] << w.Command2[1];
-            for (QAbstractButton* b : buttons) {
+            for (QAbstractButton* b : buttons)
                 b->setEnabled(true);
-                const QString diff = design::enterPresses(b);
-                QVERIFY2(diff.isEmpty(), qPrintable(diff));
-            }
-            QWidget* box = page == 2 ? static_cast<QWidget*>(w.RichTextBox1) : page == 3 ? w.vaSpreadMesaj : nullptr;
-            if (box) {
-                const QString diff = design::enterPressesNone(&w, box);
-                QVERIFY2(diff.isEmpty(), qPrintable(diff));
-            }
+            DESIGN_OK(design::enterPresses(buttons));
+            if (page == 2) DESIGN_OK(design::enterPressesNone(&w, w.RichTextBox1));
+            if (page == 3) DESIGN_OK(design::enterPressesNone(&w, w.vaSpreadMesaj));
         }
         QVERIFY(w.isVisible());
     }
