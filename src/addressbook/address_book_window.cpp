@@ -660,6 +660,7 @@ void Form2::Command2_Click(int index) {
             Command6->hide();
             FrameGrup->show();
             FrameGrup->raise();
+            setCovered(Frame1, true); // the edit panel behind it cannot be seen
         } else {
             Command2[6]->setProperty(TagProperty, QStringLiteral("1"));
             Command2[6]->setText(GruplarCaption);
@@ -667,6 +668,7 @@ void Form2::Command2_Click(int index) {
             Command6->show();
             FrameGrup->setAutoFillBackground(true); // it covers the edit panel
             FrameGrup->hide();
+            setCovered(Frame1, false);
         }
         break;
     default:

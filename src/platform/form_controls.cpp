@@ -62,6 +62,20 @@ void enterMovesFocus(QLineEdit* edit) {
     edit->installEventFilter(new EnterTabFilter(edit));
 }
 
+void setCovered(QWidget* panel, bool covered) {
+    static const char* const OwnPolicy = "platform_ownFocusPolicy";
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (covered) {
+            if (w->focusPolicy() == Qt::NoFocus || w->property(OwnPolicy).isValid()) continue;
+            w->setProperty(OwnPolicy, int(w->focusPolicy()));
+            w->setFocusPolicy(Qt::NoFocus);
+        } else if (const QVariant own = w->property(OwnPolicy); own.isValid()) {
+            w->setFocusPolicy(Qt::FocusPolicy(own.toInt()));
+            w->setProperty(OwnPolicy, QVariant());
+        }
+    }
+}
+
 void setEnabledKeepingFocus(QWidget* control, bool enabled) {
     static const char* const KeptFocus = "platform_keptFocus";
     if (!enabled) {

@@ -18,6 +18,9 @@ void enterMovesFocus(QLineEdit* edit);
 // when it is enabled again, so that the keyboard is where the user left it once a modal window has closed
 // (Qt moves the focus on from a disabled control, the desktop left it in place).
 void setEnabledKeepingFocus(QWidget* control, bool enabled);
+// A panel that another one covers stays loaded and enabled, but its controls cannot be seen: they leave the
+// focus order (Tab passes them by) until the panel is uncovered again. Code may still give them the focus.
+void setCovered(QWidget* panel, bool covered);
 
 // A frame with its caption on its top line, as the designs place their frames' children: the line runs
 // through the middle of the caption, so a child placed just below the caption is clear of it. Without a

@@ -65,7 +65,7 @@ class AddressBookWindowTest : public QObject {
     }
 
     // The tab order of each view, round and back; the hidden key box and the hidden buttons take no focus,
-    // and a grid is one stop.
+    // a grid is one stop, and in the group view the edit panel that the group panel covers is passed by.
     void focusCycle() {
         AddressBook b;
         QVERIFY(b.ready);
@@ -76,14 +76,24 @@ class AddressBookWindowTest : public QObject {
         QList<QWidget*> panel;
         for (int i = 1; i <= 8; ++i)
             panel << f.txtUser[i];
-        panel << f.Command5 << f.Command7 << f.vaSpread1 << f.Command2[0] << f.Command2[1];
-        DESIGN_OK(design::tabCycle(panel +
-                                   QList<QWidget*>{f.Command2[3], f.Command2[4], f.Command2[6], f.Command6}));
+        panel << f.Command5 << f.Command7;
+        const QList<QWidget*> contacts{f.vaSpread1, f.Command2[0], f.Command2[1]};
+        const QList<QWidget*> contactView = panel + contacts +
+                                            QList<QWidget*>{f.Command2[3], f.Command2[4], f.Command2[6], f.Command6};
+        DESIGN_OK(design::tabCycle(contactView));
 
         f.Command2[6]->click();
-        DESIGN_OK(design::tabCycle(panel + QList<QWidget*>{f.ListGrup, f.Command1, f.Command3, f.vaSpread2,
-                                                           f.Command2[2], f.Command2[3], f.Command2[4],
-                                                           f.Command2[5], f.Command2[6], f.Cmdisaretle}));
+        f.vaSpread1->setFocus();
+        DESIGN_OK(design::tabCycle(contacts + QList<QWidget*>{f.ListGrup, f.Command1, f.Command3, f.vaSpread2,
+                                                              f.Command2[2], f.Command2[3], f.Command2[4],
+                                                              f.Command2[5], f.Command2[6], f.Cmdisaretle}));
+        // F2 still acts on the covered panel and gives its Ad box the focus, as the button does.
+        QTest::keyClick(f.vaSpread1, Qt::Key_F2);
+        QCOMPARE(QApplication::focusWidget(), f.txtUser[1]);
+
+        f.Command2[6]->click();
+        f.txtUser[1]->setFocus();
+        DESIGN_OK(design::tabCycle(contactView));
     }
 
     // Enter and the keypad's Enter press every button of both views while it has the focus.
