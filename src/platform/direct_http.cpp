@@ -514,7 +514,8 @@ HttpResult DirectHttp::post(const QNetworkRequest& request, const QByteArray& bo
     }
     if (destroyed) return cancelledResult();
 
-    // The reply, as it comes.
+    // The reply, as it comes; it cannot be there yet just after the request went out.
+    if (ok) ok = ready(POLLIN);
     while (ok && reply.phase != ReplyReader::Phase::Done) {
         if (buffer_.size() < 65536) buffer_.resize(65536);
         const ssize_t n = ::recv(fd_, buffer_.data(), size_t(buffer_.size()), MSG_DONTWAIT);
