@@ -5,6 +5,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -303,6 +304,45 @@ class DirectHttpTest : public QObject {
         QTest::qWait(50);
         QCOMPARE(server.requests.size(), 1);
         QVERIFY(!c.busy());
+    }
+
+    // A POST waiting for a server that never answers ends by a cancel, by its stall time-out, or by its
+    // client going away, each promptly, while timers go on ticking.
+    void waitEnds_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel") << "cancel";
+        QTest::newRow("stall") << "stall";
+        QTest::newRow("client deleted") << "delete";
+    }
+    void waitEnds() {
+        QFETCH(QString, how);
+        RecordingServer silent({QByteArray()});
+        auto* c = new HttpClient;
+        c->setTransferTimeout(how == QLatin1String("stall") ? 300 : 60000);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(20);
+        if (how == QLatin1String("cancel")) QTimer::singleShot(300, c, &HttpClient::cancel);
+        if (how == QLatin1String("delete")) QTimer::singleShot(300, c, [c] { delete c; });
+        QElapsedTimer t;
+        t.start();
+        const HttpResult r = c->post(silent.url(), SoapHeaders, envelope(QStringLiteral("x")));
+        QVERIFY(t.elapsed() < 5000);
+        QVERIFY(ticks >= 5);
+        QVERIFY(!r.ok);
+        QCOMPARE(silent.requests.size(), 1);
+        if (how == QLatin1String("stall")) {
+            QVERIFY(!r.cancelled);
+            QCOMPARE(r.errorNumber, int(QNetworkReply::TimeoutError));
+        } else {
+            QVERIFY(r.cancelled);
+            QCOMPARE(r.errorNumber, int(QNetworkReply::OperationCanceledError));
+        }
+        if (how != QLatin1String("delete")) {
+            QVERIFY(!c->busy());
+            delete c;
+        }
     }
 
     // A kept connection the server has closed while idle is not used again: the next POST opens a new one
