@@ -38,15 +38,15 @@ using namespace platform;
 
 namespace {
 
-const char* const Names[] = {"Ahmet", "Ayşe", "Çağrı", "Deniz", "Emre", "Fatma", "Gül", "Hakan",
-                             "İbrahim", "Işıl", "Kübra", "Mehmet", "Özge", "Şule", "Ümit", "Zeynep",
-                             "ali", "can", "ılgın", "irem", " Oya", "Ebru", "Burak", "Selin"};
-const char* const Surnames[] = {"Yılmaz", "Kaya", "Demir", "Şahin", "Çelik", "Yıldız", "Öztürk", "Aydın",
-                                "Özdemir", "Arslan", "Doğan", "Kılıç", "Aslan", "Çetin", "Kara", "Koç"};
+const char* const Names[] = {"Ahmet",   "Ayşe", "Çağrı", "Deniz",  "Emre", "Fatma", "Gül",   "Hakan",
+                             "İbrahim", "Işıl", "Kübra", "Mehmet", "Özge", "Şule",  "Ümit",  "Zeynep",
+                             "ali",     "can",  "ılgın", "irem",   " Oya", "Ebru",  "Burak", "Selin"};
+const char* const Surnames[] = {"Yılmaz",  "Kaya",   "Demir", "Şahin", "Çelik", "Yıldız", "Öztürk", "Aydın",
+                                "Özdemir", "Arslan", "Doğan", "Kılıç", "Aslan", "Çetin",  "Kara",   "Koç"};
 
 struct Book {
     TempProgramFolder folder;
-    QString master;    // the filled database, copied for every run
+    QString master;     // the filled database, copied for every run
     double rowsMiB = 0; // the rows' own size: key, name, surname and number as UTF-8
 };
 
@@ -66,8 +66,8 @@ Book& book(int n) {
     qint64 bytes = 0;
     for (int i = 1; i <= n; ++i) {
         const unsigned k = unsigned(i) * 2654435761u;
-        const QString ad = QString::fromUtf8(Names[k % std::size(Names)]) + QLatin1Char(' ') +
-                           QString::number(k % 100000);
+        const QString ad =
+            QString::fromUtf8(Names[k % std::size(Names)]) + QLatin1Char(' ') + QString::number(k % 100000);
         const QString soyad = QString::fromUtf8(Surnames[(k >> 8) % std::size(Surnames)]);
         const QString gsm = QStringLiteral("0532%1").arg(k % 10000000, 7, 10, QLatin1Char('0'));
         q.bindValue(0, ad);
@@ -259,9 +259,11 @@ void BM_DeleteChecked(benchmark::State& state) {
         Veritabani_Kapat(s.a);
         QFile::remove(s.path());
         QFile::copy(b.master, s.path());
-        const double f = bench::sqliteSeconds(
-            s.path(), LoadCollation + "BEGIN;\nDELETE FROM Ajanda WHERE KayitID IN (" + keys + ");\nCOMMIT;\n" + SortedSelect,
-            s.script());
+        const double f =
+            bench::sqliteSeconds(s.path(),
+                                 LoadCollation + "BEGIN;\nDELETE FROM Ajanda WHERE KayitID IN (" + keys +
+                                     ");\nCOMMIT;\n" + SortedSelect,
+                                 s.script());
         if (f < 0) {
             state.SkipWithError("sqlite3 failed");
             return;
@@ -278,10 +280,25 @@ void BM_DeleteChecked(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_OpenAddressBook)->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAddressBook)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAddressBook)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpeningParts)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddCheckedToGroup)->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeleteChecked)->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddCheckedToGroup)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteChecked)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 VELONTRA_QT_BENCHMARK_MAIN()

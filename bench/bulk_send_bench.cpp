@@ -141,8 +141,9 @@ class Recorder {
                                  "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
                                  "<ReceiveSMSResponse xmlns=\"http://tempuri.org/\"><ReceiveSMSResult>OK 1"
                                  "</ReceiveSMSResult></ReceiveSMSResponse></soap:Body></soap:Envelope>";
-        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
-                                   std::to_string(body.size()) + "\r\n\r\n" + body;
+        const std::string answer =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n" + body;
         while (!done_) {
             const int c = ::accept(listen_, nullptr, nullptr);
             if (c < 0) return;
@@ -153,7 +154,8 @@ class Recorder {
                 const size_t end = in.find("\r\n\r\n");
                 if (end != std::string::npos) {
                     const size_t cl = in.find("Content-Length: ");
-                    const size_t total = end + 4 + (cl < end ? std::strtoul(in.c_str() + cl + 16, nullptr, 10) : 0);
+                    const size_t total =
+                        end + 4 + (cl < end ? std::strtoul(in.c_str() + cl + 16, nullptr, 10) : 0);
                     if (in.size() >= total) {
                         requests_.push_back(in.substr(0, total));
                         in.erase(0, total);

@@ -80,7 +80,8 @@ void BM_ImportContacts(benchmark::State& state) {
         QFile::copy(empty, emptyAgain);
         const double f = bench::sqliteSeconds(
             empty,
-            "BEGIN;\nCREATE TEMP TABLE sheet (a TEXT, b TEXT, c TEXT);\n.import --csv " + QFile::encodeName(csvPath) +
+            "BEGIN;\nCREATE TEMP TABLE sheet (a TEXT, b TEXT, c TEXT);\n.import --csv " +
+                QFile::encodeName(csvPath) +
                 " sheet\nINSERT INTO Ajanda (A_Ad, A_Soyad, A_GSM) SELECT a, b, c FROM sheet;\nCOMMIT;\n",
             folder.file(QStringLiteral("floor.sql")));
         const double i = bench::sqliteSeconds(emptyAgain, script, folder.file(QStringLiteral("inserts.sql")));
@@ -103,7 +104,13 @@ void BM_ImportContacts(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ImportContacts)->Arg(10000)->Arg(65536)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportContacts)
+    ->Arg(10000)
+    ->Arg(65536)
+    ->Arg(100000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

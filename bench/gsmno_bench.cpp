@@ -1,12 +1,12 @@
-// Number normalisation over 10,000, 100,000 and 1,000,000 numbers, against a floor: one pass over each
-// text that keeps its digits, into a result string allocated once at the text's length. Any routine
-// that returns a new text made from the digits must at least read every character and allocate its
-// result.
+// Number normalisation over 10,000, 100,000 and 1,000,000 numbers, against a floor: each text copied
+// whole into a result string allocated once at its length. Any routine that returns a new text made
+// from the number must at least read every character and allocate its result.
 #include "core/module1.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 using namespace core;
@@ -27,20 +27,15 @@ std::vector<QString> numbers(int n) {
     return v;
 }
 
-QString digitPass(const QString& s) {
+// The floor: the text copied whole into a result allocated once. Any routine that returns a new text
+// made from it must at least read it and allocate its result; this does nothing more.
+QString copyPass(const QString& s) {
     QString r(s.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(r.data());
-    const char16_t* in = reinterpret_cast<const char16_t*>(s.constData());
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        out[n] = in[i];
-        n += unsigned(in[i] - u'0') < 10u;
-    }
-    r.truncate(n);
+    std::memcpy(r.data(), s.constData(), size_t(s.size()) * sizeof(QChar));
     return r;
 }
 
-void GSMNo_Duzenle_vs_DigitCopy(benchmark::State& state) {
+void GSMNo_Duzenle_vs_Copy(benchmark::State& state) {
     const std::vector<QString> list = numbers(int(state.range(0)));
     using Clock = std::chrono::steady_clock;
     Clock::duration normalise{}, copy{};
@@ -51,7 +46,7 @@ void GSMNo_Duzenle_vs_DigitCopy(benchmark::State& state) {
             sink += GSMNo_Duzenle(s, 7, 3, 90).size();
         const auto t1 = Clock::now();
         for (const QString& s : list)
-            sink += digitPass(s).size();
+            sink += copyPass(s).size();
         const auto t2 = Clock::now();
         normalise += t1 - t0;
         copy += t2 - t1;
@@ -62,11 +57,11 @@ void GSMNo_Duzenle_vs_DigitCopy(benchmark::State& state) {
         return std::chrono::duration<double, std::nano>(d).count() / runs;
     };
     state.counters["GSMNo_Duzenle_ns"] = ns(normalise);
-    state.counters["digit_pass_ns"] = ns(copy);
-    state.counters["ratio_to_digit_pass"] = ns(normalise) / ns(copy);
-    state.SetLabel("floor: one pass keeping the digits into a result allocated once");
+    state.counters["copy_ns"] = ns(copy);
+    state.counters["ratio_to_copy"] = ns(normalise) / ns(copy);
+    state.SetLabel("floor: the text copied into a result allocated once");
 }
 } // namespace
 
-BENCHMARK(GSMNo_Duzenle_vs_DigitCopy)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GSMNo_Duzenle_vs_Copy)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

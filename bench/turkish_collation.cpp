@@ -8,8 +8,9 @@ SQLITE_EXTENSION_INIT1
 namespace {
 int compare(void* collator, int n1, const void* a, int n2, const void* b) {
     UErrorCode e = U_ZERO_ERROR;
-    const UCollationResult r = ucol_strcollUTF8(static_cast<UCollator*>(collator), static_cast<const char*>(a),
-                                                n1, static_cast<const char*>(b), n2, &e);
+    const UCollationResult r =
+        ucol_strcollUTF8(static_cast<UCollator*>(collator), static_cast<const char*>(a), n1,
+                         static_cast<const char*>(b), n2, &e);
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 void release(void* collator) {

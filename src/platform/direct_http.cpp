@@ -4,18 +4,18 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QHostInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <brotli/decode.h>
 #include <arpa/inet.h>
+#include <brotli/decode.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -106,7 +106,10 @@ struct ReplyReader {
         const QByteArrayView statusLine = lineAt(at).trimmed();
         bool ok = false;
         const qsizetype sp = statusLine.indexOf(' ');
-        const int code = sp > 0 ? statusLine.sliced(sp + 1).first(std::min<qsizetype>(3, statusLine.size() - sp - 1)).toInt(&ok) : 0;
+        const int code = sp > 0 ? statusLine.sliced(sp + 1)
+                                      .first(std::min<qsizetype>(3, statusLine.size() - sp - 1))
+                                      .toInt(&ok)
+                                : 0;
         if (!statusLine.startsWith("HTTP/1.") || statusLine.size() < 8 || !ok || code < 100 || code > 999) {
             malformed = true;
             return false;
@@ -136,8 +139,10 @@ struct ReplyReader {
                 chunked = value.toByteArray().toLower().contains("chunked");
             } else if (is("connection")) {
                 const QByteArray v = value.toByteArray().toLower();
-                if (v.contains("close")) keepAlive = false;
-                else if (v.contains("keep-alive")) keepAlive = true;
+                if (v.contains("close"))
+                    keepAlive = false;
+                else if (v.contains("keep-alive"))
+                    keepAlive = true;
             } else if (is("content-encoding")) {
                 encoding = value.toByteArray().toLower();
             } else if (is("location")) {
@@ -375,10 +380,9 @@ bool DirectHttp::suits(const QNetworkRequest& request, const QNetworkAccessManag
     if (!noProxy) return false;
     if (const QNetworkCookieJar* jar = manager.cookieJar(); jar && !jar->cookiesForUrl(url).isEmpty())
         return false;
-    static const QList<QByteArray> qtOwn = {"host",           "content-length", "connection",
-                                            "accept-encoding", "accept-language", "user-agent",
-                                            "cookie",         "transfer-encoding", "expect",
-                                            "proxy-connection", "authorization"};
+    static const QList<QByteArray> qtOwn = {
+        "host",   "content-length",    "connection", "accept-encoding",  "accept-language", "user-agent",
+        "cookie", "transfer-encoding", "expect",     "proxy-connection", "authorization"};
     bool contentType = false; // without one Qt adds its own
     for (const QByteArray& name : request.rawHeaderList()) {
         const QByteArray lower = name.toLower();
@@ -422,7 +426,8 @@ DirectHttp::Wait DirectHttp::wait(short events, const Limits& limits, QElapsedTi
     QEventLoop loop;
     loop_ = &loop;
     Wait result = Wait::Ready;
-    QSocketNotifier notifier(qintptr(fd_), events == POLLOUT ? QSocketNotifier::Write : QSocketNotifier::Read);
+    QSocketNotifier notifier(qintptr(fd_),
+                             events == POLLOUT ? QSocketNotifier::Write : QSocketNotifier::Read);
     connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
     QTimer stall, deadline;
     if (limits.stallMs > 0) {
@@ -499,7 +504,8 @@ HttpResult DirectHttp::post(const QNetworkRequest& request, const QByteArray& bo
 
     // The request, in as few writes as the socket takes.
     for (qsizetype sent = 0; ok && sent < wire.size();) {
-        const ssize_t n = ::send(fd_, wire.constData() + sent, size_t(wire.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(fd_, wire.constData() + sent, size_t(wire.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += n;
             sinceData.restart();
@@ -556,9 +562,11 @@ HttpResult DirectHttp::post(const QNetworkRequest& request, const QByteArray& bo
             error = QNetworkReply::ProtocolFailure;
             errorText = QStringLiteral("Redirect to %1 refused").arg(QString::fromLatin1(reply.location));
         } else if (!decodeBody(reply.encoding, reply.body, limits.maxBody, decoded)) {
-            error = limits.maxBody > 0 && decoded.size() > limits.maxBody ? int(QNetworkReply::UnknownContentError)
-                                                                          : int(QNetworkReply::ProtocolFailure);
-            errorText = QStringLiteral("Reply body cannot be decoded (%1)").arg(QString::fromLatin1(reply.encoding));
+            error = limits.maxBody > 0 && decoded.size() > limits.maxBody
+                        ? int(QNetworkReply::UnknownContentError)
+                        : int(QNetworkReply::ProtocolFailure);
+            errorText =
+                QStringLiteral("Reply body cannot be decoded (%1)").arg(QString::fromLatin1(reply.encoding));
         } else {
             result.ok = true;
             result.body = QString::fromUtf8(decoded);

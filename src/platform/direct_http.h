@@ -3,8 +3,8 @@
 // QNetworkAccessManager hands every request to a thread of its own and the reply back again; on a fast
 // gateway that costs more than the exchange itself. This client writes the request in one piece on a
 // plain socket and reads the reply on the calling thread, waiting on the socket itself for a
-// millisecond or two before it lets the event loop run. The bytes it sends are those Qt sends for the same request:
-// the same request line and the same header lines in the same order, Qt's own headers included.
+// millisecond or two before it lets the event loop run. The bytes it sends are those Qt sends for the same
+// request: the same request line and the same header lines in the same order, Qt's own headers included.
 #pragma once
 
 #include "platform/http_client.h"
@@ -26,9 +26,9 @@ class DirectHttp : public QObject {
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
     struct Limits {
-        int stallMs = 0;     // no data for this long fails the call; 0: no limit
-        int deadlineMs = 0;  // the whole call; 0: no limit
-        qint64 maxBody = 0;  // bytes of the decoded reply body; 0: no limit
+        int stallMs = 0;    // no data for this long fails the call; 0: no limit
+        int deadlineMs = 0; // the whole call; 0: no limit
+        qint64 maxBody = 0; // bytes of the decoded reply body; 0: no limit
     };
 
     explicit DirectHttp(QObject* parent = nullptr);

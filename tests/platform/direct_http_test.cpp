@@ -3,9 +3,9 @@
 #include "platform/direct_http.h"
 #include "platform/http_client.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,16 +27,17 @@ const HttpClient::Headers SoapHeaders = {{"Content-Type", "text/xml; charset=utf
                                          {"Accept", "text/html"}};
 
 QByteArray envelope(const QString& text) {
-    return QStringLiteral("<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
-                          "<ReceiveSMS xmlns=\"http://tempuri.org/\"><gsms>00905321112233</gsms>"
-                          "<messages>%1</messages></ReceiveSMS></soap:Body></soap:Envelope>")
+    return QStringLiteral(
+               "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+               "<ReceiveSMS xmlns=\"http://tempuri.org/\"><gsms>00905321112233</gsms>"
+               "<messages>%1</messages></ReceiveSMS></soap:Body></soap:Envelope>")
         .arg(text)
         .toUtf8();
 }
 
 QByteArray reply(int status, const QByteArray& body, const QByteArray& extra = {}) {
-    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size()) +
-           "\r\n" + extra + "\r\n" + body;
+    return "HTTP/1.1 " + QByteArray::number(status) +
+           " X\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extra + "\r\n" + body;
 }
 
 // Records every request as it arrives, byte for byte, and answers each whole one with the next of its
@@ -54,7 +55,8 @@ class RecordingServer : public QObject {
         });
         server_.listen(QHostAddress::Any, 0);
     }
-    QString url(const QString& host = QStringLiteral("127.0.0.1"), const QString& path = QStringLiteral("/x")) const {
+    QString url(const QString& host = QStringLiteral("127.0.0.1"),
+                const QString& path = QStringLiteral("/x")) const {
         return QStringLiteral("http://%1:%2%3").arg(host).arg(server_.serverPort()).arg(path);
     }
 
@@ -70,11 +72,13 @@ class RecordingServer : public QObject {
             if (end < 0) return;
             qsizetype length = 0;
             for (const QByteArray& line : buf.left(end).split('\n'))
-                if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
             if (buf.size() < end + 4 + length) return;
             requests << buf.left(end + 4 + length);
             buf.remove(0, end + 4 + length);
-            const QByteArray answer = answers_.at(std::min<qsizetype>(requests.size() - 1, answers_.size() - 1));
+            const QByteArray answer =
+                answers_.at(std::min<qsizetype>(requests.size() - 1, answers_.size() - 1));
             if (!trickle_) {
                 s->write(answer);
                 if (closeAfter_) s->disconnectFromHost();
@@ -131,15 +135,17 @@ QByteArray gzip(const QByteArray& data) {
 
 QByteArray zstd(const QByteArray& data) {
     QByteArray out(qsizetype(ZSTD_compressBound(size_t(data.size()))), Qt::Uninitialized);
-    out.resize(qsizetype(ZSTD_compress(out.data(), size_t(out.size()), data.constData(), size_t(data.size()), 3)));
+    out.resize(
+        qsizetype(ZSTD_compress(out.data(), size_t(out.size()), data.constData(), size_t(data.size()), 3)));
     return out;
 }
 
 const QByteArray Result = "<ReceiveSMSResult>OK 7</ReceiveSMSResult>";
 // Result compressed with brotli (quality 5).
-const QByteArray ResultBrotli("\x1b\x28\x00\x00\x44\x27\x47\x1a\x58\x98\x7c\x81\xb4\xd6\x56\x80\xed\x10\x48\x25"
-                              "\x4f\x41\x55\xa5\x43\x73\x79\xcf\xc9\x09\x15\xdc\x2b\xc4\xa0\x04",
-                              36);
+const QByteArray
+    ResultBrotli("\x1b\x28\x00\x00\x44\x27\x47\x1a\x58\x98\x7c\x81\xb4\xd6\x56\x80\xed\x10\x48\x25"
+                 "\x4f\x41\x55\xa5\x43\x73\x79\xcf\xc9\x09\x15\xdc\x2b\xc4\xa0\x04",
+                 36);
 
 } // namespace
 
@@ -153,18 +159,25 @@ class DirectHttpTest : public QObject {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("answer");
         const QByteArray ok = reply(200, Result);
-        QTest::newRow("envelope") << "127.0.0.1" << "/Service1.asmx" << envelope(QStringLiteral("Deneme")) << ok;
-        QTest::newRow("Turkish text") << "127.0.0.1" << "/Service1.asmx"
-                                      << envelope(QStringLiteral("Çığ düştü, şöyle ÖĞÜŞİ ®")) << ok;
-        QTest::newRow("empty body") << "127.0.0.1" << "/Service1.asmx" << QByteArray() << ok;
-        QTest::newRow("no path") << "127.0.0.1" << "" << envelope(QStringLiteral("x")) << ok;
+        QTest::newRow("envelope") << "127.0.0.1"
+                                  << "/Service1.asmx" << envelope(QStringLiteral("Deneme")) << ok;
+        QTest::newRow("Turkish text")
+            << "127.0.0.1"
+            << "/Service1.asmx" << envelope(QStringLiteral("Çığ düştü, şöyle ÖĞÜŞİ ®")) << ok;
+        QTest::newRow("empty body") << "127.0.0.1"
+                                    << "/Service1.asmx" << QByteArray() << ok;
+        QTest::newRow("no path") << "127.0.0.1"
+                                 << "" << envelope(QStringLiteral("x")) << ok;
         QTest::newRow("dot segments and query")
-            << "127.0.0.1" << "/a/./b/../Service1.asmx?u=a b&ş=1#frag" << envelope(QStringLiteral("x")) << ok;
-        QTest::newRow("host name") << "localhost" << "/Service1.asmx" << envelope(QStringLiteral("x")) << ok;
-        QTest::newRow("large body") << "127.0.0.1" << "/Service1.asmx"
-                                    << envelope(QString(300000, QLatin1Char('a'))) << ok;
+            << "127.0.0.1"
+            << "/a/./b/../Service1.asmx?u=a b&ş=1#frag" << envelope(QStringLiteral("x")) << ok;
+        QTest::newRow("host name") << "localhost"
+                                   << "/Service1.asmx" << envelope(QStringLiteral("x")) << ok;
+        QTest::newRow("large body") << "127.0.0.1"
+                                    << "/Service1.asmx" << envelope(QString(300000, QLatin1Char('a'))) << ok;
         QTest::newRow("cookie set by the first reply")
-            << "127.0.0.1" << "/Service1.asmx" << envelope(QStringLiteral("x"))
+            << "127.0.0.1"
+            << "/Service1.asmx" << envelope(QStringLiteral("x"))
             << reply(200, Result, "Set-Cookie: ASP.NET_SessionId=abc123; path=/; HttpOnly\r\n");
     }
     void sameBytesAsQt() {
@@ -233,8 +246,8 @@ class DirectHttpTest : public QObject {
         const QByteArray r = Result;
         QTest::newRow("length") << reply(200, r) << false << false << 200 << r;
         QTest::newRow("length, a byte at a time") << reply(200, r) << false << true << 200 << r;
-        QTest::newRow("error status keeps its body") << reply(500, "<soap:Fault/>") << false << false << 500
-                                                     << QByteArray("<soap:Fault/>");
+        QTest::newRow("error status keeps its body")
+            << reply(500, "<soap:Fault/>") << false << false << 500 << QByteArray("<soap:Fault/>");
         QTest::newRow("chunked, extension and trailer")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\n<Rece\r\n24\r\n") +
                    r.mid(5) + "\r\n0\r\nX-Trailer: 1\r\n\r\n"
@@ -242,19 +255,22 @@ class DirectHttpTest : public QObject {
         QTest::newRow("chunked, a byte at a time")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n29\r\n") + r + "\r\n0\r\n\r\n"
             << false << true << 200 << r;
-        QTest::newRow("100 Continue first") << "HTTP/1.1 100 Continue\r\n\r\n" + reply(200, r) << false << false
-                                            << 200 << r;
-        QTest::newRow("HTTP/1.0 to the end") << "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + r << true
-                                             << false << 200 << r;
-        QTest::newRow("Connection: close") << reply(200, r, "Connection: close\r\n") << true << false << 200 << r;
-        QTest::newRow("line feeds only") << QByteArray("HTTP/1.1 200 OK\nContent-Length: 41\n\n") + r << false
-                                         << false << 200 << r;
-        QTest::newRow("gzip") << reply(200, gzip(r), "Content-Encoding: gzip\r\n") << false << false << 200 << r;
+        QTest::newRow("100 Continue first")
+            << "HTTP/1.1 100 Continue\r\n\r\n" + reply(200, r) << false << false << 200 << r;
+        QTest::newRow("HTTP/1.0 to the end")
+            << "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + r << true << false << 200 << r;
+        QTest::newRow("Connection: close")
+            << reply(200, r, "Connection: close\r\n") << true << false << 200 << r;
+        QTest::newRow("line feeds only")
+            << QByteArray("HTTP/1.1 200 OK\nContent-Length: 41\n\n") + r << false << false << 200 << r;
+        QTest::newRow("gzip") << reply(200, gzip(r), "Content-Encoding: gzip\r\n") << false << false << 200
+                              << r;
         QTest::newRow("deflate") << reply(200, qCompress(r).mid(4), "Content-Encoding: deflate\r\n") << false
                                  << false << 200 << r;
-        QTest::newRow("brotli") << reply(200, ResultBrotli, "Content-Encoding: br\r\n") << false << false << 200
-                                << r;
-        QTest::newRow("zstd") << reply(200, zstd(r), "Content-Encoding: zstd\r\n") << false << false << 200 << r;
+        QTest::newRow("brotli") << reply(200, ResultBrotli, "Content-Encoding: br\r\n") << false << false
+                                << 200 << r;
+        QTest::newRow("zstd") << reply(200, zstd(r), "Content-Encoding: zstd\r\n") << false << false << 200
+                              << r;
         QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << false << false << 204
                                     << QByteArray();
     }
@@ -286,10 +302,11 @@ class DirectHttpTest : public QObject {
                                   << int(QNetworkReply::ProtocolFailure);
         QTest::newRow("broken gzip") << reply(200, "not gzip at all", "Content-Encoding: gzip\r\n")
                                      << int(QNetworkReply::ProtocolFailure);
-        QTest::newRow("broken chunk size") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
-                                           << int(QNetworkReply::RemoteHostClosedError);
-        QTest::newRow("closed inside the head") << QByteArray("HTTP/1.1 200 OK\r\nContent-Len")
-                                                << int(QNetworkReply::RemoteHostClosedError);
+        QTest::newRow("broken chunk size")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
+            << int(QNetworkReply::RemoteHostClosedError);
+        QTest::newRow("closed inside the head")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Len") << int(QNetworkReply::RemoteHostClosedError);
     }
     void failures() {
         QFETCH(QByteArray, answer);

@@ -34,8 +34,9 @@ class GridUpdateTest : public QObject {
         QCOMPARE(changed.count(), 0);
         grid.endUpdate();
         QCOMPARE(changed.count(), 1);
-        const auto topLeft = changed[0][0].value<QModelIndex>(), bottomRight = changed[0][1].value<QModelIndex>();
-        QCOMPARE(topLeft.row(), 4); // grid row 5
+        const auto topLeft = changed[0][0].value<QModelIndex>(),
+                   bottomRight = changed[0][1].value<QModelIndex>();
+        QCOMPARE(topLeft.row(), 4);    // grid row 5
         QCOMPARE(topLeft.column(), 1); // grid column 2
         QCOMPARE(bottomRight.row(), 899);
         QCOMPARE(bottomRight.column(), 3);
