@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <thread>
 #include <numeric>
 #include <vector>
 
@@ -19,29 +20,49 @@ using namespace core;
 
 namespace {
 // SQLite's own ORDER BY compares code points; names sort as a Turkish reader expects instead. Nulls
-// come first, as the database the tables come from put them. Each name is noted as its row is read:
-// only its sort key and whether it was null are kept.
+// come first, as the database the tables come from put them. Each name is noted as its row is read;
+// a long list gets its sort keys and its sort on a few threads, each with a collator of its own.
 class TurkishOrder {
   public:
     void reserve(qsizetype n) {
-        keys_.reserve(size_t(n));
+        names_.reserve(n);
         null_.reserve(size_t(n));
     }
     void add(const QVariant& name) {
         const bool isNull = name.isNull();
         null_.push_back(isNull);
-        keys_.push_back(collator_.sortKey(isNull ? QString() : name.toString()));
+        names_.append(isNull ? QString() : name.toString());
     }
     template <class T> QList<T> apply(QList<T> items) const {
-        std::vector<qsizetype> order(size_t(items.size()));
+        const size_t n = size_t(items.size());
+        const size_t parts = n < ParallelFrom ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+        std::vector<std::optional<QCollatorSortKey>> keys(n);
+        const auto slice = [&](size_t part) { return std::pair(n * part / parts, n * (part + 1) / parts); };
+        std::vector<qsizetype> order(n);
         std::iota(order.begin(), order.end(), 0);
-        // Equal names keep their order by the index as the last key, which std::sort does faster than a
-        // stable sort.
-        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        // Equal names keep their order by the index as the last key.
+        const auto before = [&](qsizetype a, qsizetype b) {
             if (null_[size_t(a)] != null_[size_t(b)]) return bool(null_[size_t(a)]);
-            const int c = keys_[size_t(a)].compare(keys_[size_t(b)]);
+            const int c = keys[size_t(a)]->compare(*keys[size_t(b)]);
             return c != 0 ? c < 0 : a < b;
-        });
+        };
+        const auto sortPart = [&](size_t part) {
+            const QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+            const auto [from, to] = slice(part);
+            for (size_t i = from; i < to; ++i)
+                keys[i].emplace(collator.sortKey(names_[qsizetype(i)]));
+            std::sort(order.begin() + qsizetype(from), order.begin() + qsizetype(to), before);
+        };
+        std::vector<std::thread> threads;
+        for (size_t part = 1; part < parts; ++part)
+            threads.emplace_back(sortPart, part);
+        sortPart(0);
+        for (std::thread& t : threads)
+            t.join();
+        // The sorted parts merged, the first with each next one.
+        for (size_t part = 1; part < parts; ++part)
+            std::inplace_merge(order.begin(), order.begin() + qsizetype(slice(part).first),
+                               order.begin() + qsizetype(slice(part).second), before);
         QList<T> sorted;
         sorted.reserve(items.size());
         for (qsizetype i : order)
@@ -50,8 +71,8 @@ class TurkishOrder {
     }
 
   private:
-    QCollator collator_{QLocale(QLocale::Turkish, QLocale::Turkey)};
-    std::vector<QCollatorSortKey> keys_;
+    static constexpr size_t ParallelFrom = 20000;
+    QStringList names_;
     std::vector<char> null_;
 };
 

@@ -189,7 +189,7 @@ bool Form5::Paket_Gonder(Paket& paket) {
 
     vaSpread1->setBlockText(3, paket.ilkSatir, paket.sonSatir, Isaretli);
     gonderilen_ += paket.sonSatir - paket.ilkSatir + 1;
-    lblGonderilenMesajAdedi->setText(QStringLiteral(" %1").arg(gonderilen_));
+    lblGonderilenMesajAdedi->setText(QLatin1Char(' ') + QString::number(gonderilen_));
     paket.yenidenBasla(paket.sonSatir + 1);
     return true;
 }
