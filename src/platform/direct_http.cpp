@@ -360,9 +360,10 @@ QByteArray DirectHttp::requestBytes(const QUrl& url, const Headers& headers, con
     return out;
 }
 
-bool DirectHttp::suits(const QNetworkRequest& request, const QNetworkAccessManager& manager) {
-    const QUrl url = request.url();
-    if (url.scheme().toLower() != QLatin1String("http") || url.host().isEmpty()) return false;
+bool DirectHttp::suits(const QUrl& url, const Headers& headers, const QNetworkAccessManager& manager) {
+    if (!url.isValid() || url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 ||
+        url.host().isEmpty())
+        return false;
     // Credentials in the URL answer an authentication challenge; only Qt does that.
     if (!url.userInfo().isEmpty()) return false;
     // The proxy Qt would take: the application's, or the system's (http_proxy and no_proxy). Asked
@@ -384,11 +385,14 @@ bool DirectHttp::suits(const QNetworkRequest& request, const QNetworkAccessManag
         "host",   "content-length",    "connection", "accept-encoding",  "accept-language", "user-agent",
         "cookie", "transfer-encoding", "expect",     "proxy-connection", "authorization"};
     bool contentType = false; // without one Qt adds its own
-    for (const QByteArray& name : request.rawHeaderList()) {
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        const auto& [name, value] = headers[i];
         const QByteArray lower = name.toLower();
-        if (qtOwn.contains(lower) || name.contains(':') || hasLineBreak(name) ||
-            hasLineBreak(request.rawHeader(name)))
+        if (name.isEmpty() || value.isNull() || qtOwn.contains(lower) || name.contains(':') ||
+            hasLineBreak(name) || hasLineBreak(value))
             return false;
+        for (qsizetype j = 0; j < i; ++j)
+            if (headers[j].first.compare(name, Qt::CaseInsensitive) == 0) return false;
         contentType = contentType || lower == "content-type";
     }
     return contentType;
@@ -453,13 +457,9 @@ DirectHttp::Wait DirectHttp::wait(short events, const Limits& limits, QElapsedTi
     return result;
 }
 
-HttpResult DirectHttp::post(const QNetworkRequest& request, const QByteArray& body, const Limits& limits,
+HttpResult DirectHttp::post(const QUrl& url, const Headers& headers, const QByteArray& body, const Limits& limits,
                             QNetworkAccessManager& manager) {
     HttpResult result;
-    const QUrl url = request.url();
-    Headers headers;
-    for (const QByteArray& name : request.rawHeaderList())
-        headers.append({name, request.rawHeader(name)});
     const QByteArray wire = requestBytes(url, headers, body);
 
     busy_ = true;

@@ -36,7 +36,8 @@ class DirectHttp : public QObject {
 
     // Whether a POST of this request can go this way and look the same on the wire: plain http, no
     // proxy, no cookie stored for the URL, and none of the headers that Qt adds or treats itself.
-    static bool suits(const QNetworkRequest& request, const QNetworkAccessManager& manager);
+    // A header given twice, or with a null value, is left to Qt too.
+    static bool suits(const QUrl& url, const Headers& headers, const QNetworkAccessManager& manager);
 
     // The request as it goes on the wire. acceptLanguage as Qt derives it from the system locale.
     static QByteArray requestBytes(const QUrl& url, const Headers& headers, const QByteArray& body);
@@ -45,7 +46,7 @@ class DirectHttp : public QObject {
     // One POST. Cookies the server sets go into the manager's jar, so that later requests to that URL
     // carry them (through the manager, as suits() then declines). A POST is never sent twice; a
     // redirect in answer to it is a failure.
-    HttpResult post(const QNetworkRequest& request, const QByteArray& body, const Limits& limits,
+    HttpResult post(const QUrl& url, const Headers& headers, const QByteArray& body, const Limits& limits,
                     QNetworkAccessManager& manager);
 
     void cancel();

@@ -49,7 +49,11 @@ HttpClient::~HttpClient() {
 }
 
 HttpResult HttpClient::post(const QString& url, const Headers& headers, const QByteArray& body) {
-    QNetworkRequest request(toUrl(url));
+    const QUrl target = toUrl(url);
+    // A plain-http POST goes over our own kept-alive socket, the same bytes without Qt's network thread.
+    if (DirectHttp::suits(target, headers, *manager_))
+        return direct_->post(target, headers, body, {transferTimeoutMs_, 0, 0}, *manager_);
+    QNetworkRequest request(target);
     for (const auto& h : headers)
         request.setRawHeader(h.first, h.second);
     return run(request, "POST", body, false);
@@ -85,9 +89,6 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
     // The peers speak HTTP/1.1 with ordinary header lines (one of them is named "POST").
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(transferTimeoutMs_);
-    // A plain-http POST goes over our own kept-alive socket, the same bytes without Qt's network thread.
-    if (verb == "POST" && DirectHttp::suits(request, *manager_))
-        return direct_->post(request, body, {transferTimeoutMs_, 0, 0}, *manager_);
 
     Call call;
     QEventLoop loop;
