@@ -457,8 +457,8 @@ DirectHttp::Wait DirectHttp::wait(short events, const Limits& limits, QElapsedTi
     return result;
 }
 
-HttpResult DirectHttp::post(const QUrl& url, const Headers& headers, const QByteArray& body, const Limits& limits,
-                            QNetworkAccessManager& manager) {
+HttpResult DirectHttp::post(const QUrl& url, const Headers& headers, const QByteArray& body,
+                            const Limits& limits, QNetworkAccessManager& manager) {
     HttpResult result;
     const QByteArray wire = requestBytes(url, headers, body);
 

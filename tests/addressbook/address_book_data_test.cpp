@@ -21,15 +21,16 @@ class AddressBookDataTest : public QObject {
         QFETCH(int, contacts);
         AddressBook b;
         QVERIFY(b.ready);
-        const QStringList first = {"ılgın", "Işık", "irem", "İrem", "çağla", "Cem", "ş", "Şule", "zafer",
-                                   " Oya", "oya", "Ömer", "omer", "ümit", "Ugur", "", "ali", "Ali"};
+        const QStringList first = {"ılgın", "Işık", "irem", "İrem", "çağla", "Cem",  "ş", "Şule", "zafer",
+                                   " Oya",  "oya",  "Ömer", "omer", "ümit",  "Ugur", "",  "ali",  "Ali"};
         QList<QVariant> names;
         QVERIFY(b.db().transaction());
         QSqlQuery q(b.db().handle());
         q.prepare(QStringLiteral("INSERT INTO Ajanda (A_Ad, A_Soyad, A_GSM) VALUES (?, ?, ?)"));
         for (int i = 0; i < contacts; ++i) {
             // Many equal names, so that the order among them shows too; now and then a null.
-            const QVariant name = i % 97 == 5 ? QVariant() : QVariant(first[i * 7 % first.size()] + QString::number(i % 13));
+            const QVariant name =
+                i % 97 == 5 ? QVariant() : QVariant(first[i * 7 % first.size()] + QString::number(i % 13));
             names << name;
             q.bindValue(0, name);
             q.bindValue(1, QString::number(i));

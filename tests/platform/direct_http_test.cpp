@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -234,6 +235,36 @@ class DirectHttpTest : public QObject {
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("sameBytesAsQt")});
         QVERIFY(child.waitForFinished(60000));
         QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput().constData());
+    }
+
+    // Headers the direct client leaves to Qt (given twice, one Qt sets itself, none naming the content)
+    // still go out as Qt's client sends them.
+    void headersLeftToQt_data() {
+        QTest::addColumn<HttpClient::Headers>("headers");
+        QTest::newRow("given twice") << HttpClient::Headers{
+            {"Content-Type", "text/xml"}, {"X-A", "1"}, {"x-a", "2"}};
+        QTest::newRow("User-Agent") << HttpClient::Headers{{"Content-Type", "text/xml"},
+                                                           {"User-Agent", "Ajan"}};
+        QTest::newRow("no Content-Type") << HttpClient::Headers{{"SOAPAction", "x"}};
+    }
+    void headersLeftToQt() {
+        QFETCH(HttpClient::Headers, headers);
+        RecordingServer ours({reply(200, Result)}), qts({reply(200, Result)});
+        HttpClient c;
+        QVERIFY(c.post(ours.url(), headers, "body").ok);
+        QNetworkAccessManager m;
+        QNetworkRequest request{QUrl(qts.url())};
+        for (const auto& [name, value] : headers)
+            request.setRawHeader(name, value);
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        QNetworkReply* r = m.post(request, QByteArray("body"));
+        QSignalSpy done(r, &QNetworkReply::finished);
+        QVERIFY(done.wait(5000));
+        r->deleteLater();
+        const QByteArray ourPort = ":" + QByteArray::number(QUrl(ours.url()).port());
+        const QByteArray qtPort = ":" + QByteArray::number(QUrl(qts.url()).port());
+        QCOMPARE(ours.requests.size(), 1);
+        QCOMPARE(QByteArray(ours.requests[0]).replace(ourPort, qtPort), qts.requests.value(0));
     }
 
     // Replies in the forms a server may give, read to the same status and body as Qt's client reads them.
