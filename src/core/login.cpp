@@ -19,12 +19,24 @@ using namespace platform;
 
 std::optional<bool> Sifre_Eslesir(Database* db, const QString& entry) {
     if (!db) return std::nullopt;
-    auto q = db->select(QStringLiteral("SELECT Password FROM SabitBilgiler"));
+    auto q = db->select(QStringLiteral("SELECT rowid, Password FROM SabitBilgiler"));
     if (!q) return std::nullopt;
-    bool found = false;
-    while (!found && q->next())
-        found = Sifre_Dogrula(entry, q->value(0).toString()); // null reads as empty: no match
-    return found;
+    while (q->next()) {
+        const QString hash = q->value(1).toString(); // null reads as empty: no match
+        if (Sifre_Dogrula(entry, hash)) return true;
+        if (Sifre_EskiBicimle_Dogrula(entry, hash)) {
+            // Stored by an earlier version: store today's form, so that every letter case gets in from
+            // now on. A failed update keeps the old hash, which still lets this entry in.
+            const QVariant row = q->value(0);
+            q.reset();
+            const QString renewed = Sifre_Ozeti(entry);
+            if (!renewed.isEmpty())
+                db->exec(QStringLiteral("UPDATE SabitBilgiler SET Password = ? WHERE rowid = ?"),
+                         {renewed, row});
+            return true;
+        }
+    }
+    return false;
 }
 
 FrmLogin::FrmLogin(Ayarlar& ayarlar, QWidget* parent)

@@ -2,6 +2,7 @@
 #include "core/ayarlar.h"
 #include "core/change_password.h"
 #include "core/login.h"
+#include "core/module1.h"
 #include "core/password_hash.h"
 #include "core/settings_window.h"
 #include "core/startup.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <sodium.h>
 
 using namespace platform;
 using namespace core;
@@ -82,6 +84,50 @@ class LoginTest : public QObject {
   private slots:
     void initTestCase() { previousHandler = qInstallMessageHandler(recordMessage); }
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+
+    // i, İ, ı and I are one letter, whatever the layout the password was typed on. A hash stored by an
+    // earlier version (İ kept apart from I) lets in what it always let in, and is then replaced by
+    // today's form.
+    void letterCase_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("legacy");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("lower for upper") << "ADMIN" << false << "admin" << true;
+        QTest::newRow("upper for lower") << "admin" << false << "ADMIN" << true;
+        QTest::newRow("dotted capital") << "admin" << false << "ADMİN" << true;
+        QTest::newRow("dotless small") << "ADMIN" << false << "admın" << true;
+        QTest::newRow("wrong letter") << "admin" << false << "admen" << false;
+        QTest::newRow("earlier hash, as typed then") << "admin" << true << "ADMİN" << true;
+        QTest::newRow("earlier hash, Turkish caps") << "şifre" << true << "ŞİFRE" << true;
+        QTest::newRow("earlier hash, no i") << "parola" << true << "PAROLA" << true;
+        QTest::newRow("earlier hash, Latin caps") << "admin" << true << "ADMIN" << false;
+    }
+    void letterCase() {
+        QFETCH(QString, stored);
+        QFETCH(bool, legacy);
+        QFETCH(QString, entry);
+        QFETCH(bool, accepted);
+        Fixture f;
+        QVERIFY(f.open());
+        QString hash = Sifre_Ozeti(stored);
+        if (legacy) {
+            const QByteArray form = Sifre_EskiBicimi(stored).toUtf8();
+            char out[crypto_pwhash_STRBYTES];
+            QCOMPARE(crypto_pwhash_str(out, form.constData(), quint64(form.size()), 2, 19u << 20), 0);
+            hash = QString::fromLatin1(out);
+        }
+        QVERIFY(f.db().exec("UPDATE SabitBilgiler SET Password = ?", {hash}));
+        QCOMPARE(f.loginWith(entry), accepted);
+        if (!accepted) {
+            QCOMPARE(f.hashes(), QStringList{hash});
+            return;
+        }
+        for (const QString& h : f.hashes()) QVERIFY(Sifre_Dogrula(entry, h));
+        // From now on every form of the letters gets in.
+        for (const QString& other : {stored.toUpper(), stored.toLower(), Turkce_BuyukHarf(stored)})
+            QVERIFY2(f.loginWith(other), qPrintable(other));
+    }
 
     void login_data() {
         QTest::addColumn<QString>("entry");

@@ -342,6 +342,10 @@ class SettingsWindowTest : public QObject {
         QCOMPARE(f.a.Gonderen_Adi, saved);
         QCOMPARE(f.captions, QStringList{saved});
         QCOMPARE(INI_Islem("GET", f.ini(), "Sender", "Name"), readBack);
+        // Written as saved: an empty name is stored as the single blank, not as nothing.
+        QFile ini(f.ini());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(ini.readAll()).split(QLatin1Char('\n')).contains("Name=" + saved));
     }
 
     void packetSizeTakesEffectAtTheNextStart() {
