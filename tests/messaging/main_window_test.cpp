@@ -392,7 +392,7 @@ class MainWindowTest : public QObject {
     }
 
     // The unload: the task grid saved to Gorev.ini, then the database closed, then the end; a save that
-    // fails ends at once with the database still open.
+    // fails is said in a message box, then the program ends at once with the database still open.
     void unload_data() {
         QTest::addColumn<bool>("saveFails");
         QTest::newRow("saved") << false;
@@ -427,6 +427,11 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.ended->count(), 1);
         QVERIFY(!f.form->isVisible());
         QCOMPARE(dbOpenAtEnd, saveFails);
+        QCOMPARE(f.dialogs.boxes.size(), saveFails ? 1 : 0);
+        if (saveFails) {
+            QVERIFY(f.dialogs.boxes[0].text.startsWith(QStringLiteral("Görev listesi kaydedilemedi.\n") + gorev));
+            QCOMPARE(f.dialogs.boxes[0].icon, DialogService::Icon::Critical);
+        }
         if (!saveFails) {
             Grid g;
             QVERIFY(g.loadFromBytes(fileAtEnd));
@@ -437,36 +442,66 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.ended->count(), 1);
     }
 
-    // A task file the grid cannot read, or one of another shape, is kept aside, not overwritten at unload.
+    // A task file the grid cannot read, or one of another shape, is kept aside under the next numbered
+    // name, never over an earlier one, and the user is told once where; it is not overwritten at unload.
     void unreadableTaskFileIsKept_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("aGrid"); // a readable grid file, only of the wrong shape
         QTest::newRow("junk") << QByteArray("not a task grid\n\x01\x02") << false;
         QTest::newRow("two columns") << QByteArray("VelontraGrid 1\n1 2\n\t\t\n\t01.02.2027\t10:00:00\nend\n")
                                      << true;
+        QTest::newRow("empty") << QByteArray() << false;
     }
     void unreadableTaskFileIsKept() {
         QFETCH(QByteArray, content);
         QFETCH(bool, aGrid);
         QCOMPARE(Grid().loadFromBytes(content), aGrid);
-        MainWindowFixture f;
-        const QString gorev = f.folder.file(QStringLiteral("Gorev.ini"));
-        const QByteArray junk = content;
-        {
-            QFile file(gorev);
+        const auto folder = std::make_shared<TempProgramFolder>();
+        const QString gorev = folder->file(QStringLiteral("Gorev.ini"));
+        // An earlier version's name, and a hole in the numbers: neither is touched.
+        const QString older = gorev + QStringLiteral(".bad"), second = gorev + QStringLiteral(".2.bad");
+        for (const QString& name : {older, second}) {
+            QFile file(name);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(junk);
+            file.write("earlier " + name.toUtf8());
         }
+        const QStringList expected = {gorev + QStringLiteral(".1.bad"), gorev + QStringLiteral(".3.bad")};
+        for (int start = 0; start < 2; ++start) {
+            const QByteArray junk = content + QByteArray::number(start);
+            {
+                QFile file(gorev);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(junk);
+            }
+            MainWindowFixture f(folder);
+            loadAndActivate(f);
+            QCOMPARE(f.form->vaSpread1->maxRows(), 0);
+            QCOMPARE(f.form->vaSpread1->maxCols(), 4);
+            QCOMPARE(f.dialogs.boxes.size(), 1);
+            QCOMPARE(f.dialogs.boxes[0].icon, DialogService::Icon::Warning);
+            QVERIFY(f.dialogs.boxes[0].text.startsWith(QStringLiteral("Görev dosyası okunamadı:")));
+            QVERIFY2(f.dialogs.boxes[0].text.endsWith(expected[start]), qPrintable(f.dialogs.boxes[0].text));
+            QTest::mouseClick(f.form->Command1, Qt::LeftButton);
+            QCOMPARE(f.ended->count(), 1);
+            QCOMPARE(f.dialogs.boxes.size(), 1);
+            QFile aside(expected[start]);
+            QVERIFY(aside.open(QIODevice::ReadOnly));
+            QCOMPARE(aside.readAll(), junk);
+            Grid g;
+            QVERIFY(g.loadFromFile(gorev)); // a fresh, readable file in its place
+        }
+        QFile first(expected[0]);
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), content + "0");
+        for (const QString& name : {older, second}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), "earlier " + name.toUtf8());
+        }
+        // The readable file left by the second run loads in silence.
+        MainWindowFixture f(folder);
         loadAndActivate(f);
-        QCOMPARE(f.form->vaSpread1->maxRows(), 0);
-        QCOMPARE(f.form->vaSpread1->maxCols(), 4);
-        QTest::mouseClick(f.form->Command1, Qt::LeftButton);
-        QCOMPARE(f.ended->count(), 1);
-        QFile aside(gorev + QStringLiteral(".bad"));
-        QVERIFY(aside.open(QIODevice::ReadOnly));
-        QCOMPARE(aside.readAll(), junk);
-        Grid g;
-        QVERIFY(g.loadFromFile(gorev)); // a fresh, readable file in its place
+        QVERIFY(f.dialogs.boxes.isEmpty());
     }
 };
 
