@@ -1,5 +1,6 @@
 // The main window: its load and unload, the first activation, the compose box and the send preparation.
 #include "main_window_fixture.h"
+#include "support/full_disk.h"
 
 #include "core/login.h"
 
@@ -440,6 +441,40 @@ class MainWindowTest : public QObject {
         }
         f.form->close();
         QCOMPARE(f.ended->count(), 1);
+    }
+
+    // On a full disk the unload keeps Gorev.ini as it was, every task in it, and says so before the end.
+    void fullDiskAtExitKeepsTaskFile() {
+        const auto folder = std::make_shared<TempProgramFolder>();
+        SmallFileSystem disk(folder->path());
+        if (!disk.mounted()) QSKIP(qPrintable(disk.why()));
+        MainWindowFixture f(folder);
+        const QString gorev = folder->file(QStringLiteral("Gorev.ini"));
+        {
+            Grid g;
+            g.setMaxCols(4);
+            g.setMaxRows(1);
+            g.setRowTexts(1, {"01.02.2027", "10:00:00", "Toplantı", "05321112233"});
+            QVERIFY(g.saveToFile(gorev));
+        }
+        QFile before(gorev);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray old = before.readAll();
+        qsizetype boxesAtEnd = -1;
+        QObject::connect(f.form.get(), &Form1::programEnded, [&] { boxesAtEnd = f.dialogs.boxes.size(); });
+        loadAndActivate(f);
+        QCOMPARE(f.form->vaSpread1->maxRows(), 1);
+        f.form->vaSpread1->setMaxRows(2);
+        f.form->vaSpread1->setRowTexts(2, {"02.02.2027", "11:00:00", "Yeni", "05334445566"});
+        QVERIFY(disk.fill());
+        QTest::mouseClick(f.form->Command1, Qt::LeftButton);
+        QCOMPARE(f.ended->count(), 1);
+        QCOMPARE(boxesAtEnd, 1);
+        QVERIFY(f.dialogs.boxes[0].text.startsWith(QStringLiteral("Görev listesi kaydedilemedi.\n") + gorev));
+        QCOMPARE(f.dialogs.boxes[0].icon, DialogService::Icon::Critical);
+        QFile after(gorev);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), old);
     }
 
     // A task file the grid cannot read, or one of another shape, is kept aside under the next numbered
