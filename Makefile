@@ -29,8 +29,9 @@ test: build
 	@cmake --build $(BUILD)-asan -j$(JOBS)
 	cd $(BUILD)-asan && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
-run: build
-	@scripts/run $(BUILD)
+# Builds only the program and the simulator, and runs them from run/, which clean leaves alone.
+run: deps
+	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/run $(BUILD) run
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan
