@@ -45,22 +45,36 @@ InstanceGuard::InstanceGuard(const QString& programFolder) {
 }
 
 InstanceGuard::~InstanceGuard() {
-    if (fd_ >= 0) ::close(fd_);
+    // Removed while still held: a start that opened the old file meanwhile sees it gone and makes anew.
+    if (fd_ < 0) return;
+    ::unlink(QFile::encodeName(lockPath_).constData());
+    ::close(fd_);
 }
 
 bool InstanceGuard::acquire() {
     if (held() || lockPath_.isEmpty()) return true;
-    const int fd = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool running = errno == EWOULDBLOCK;
-        ::close(fd);
-        return !running;
+    const QByteArray path = QFile::encodeName(lockPath_);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return true;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool running = errno == EWOULDBLOCK;
+            ::close(fd);
+            return !running;
+        }
+        // The holder before us may have removed the file between our open and our flock.
+        struct stat held, named;
+        if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0 || held.st_ino != named.st_ino ||
+            held.st_dev != named.st_dev) {
+            ::close(fd);
+            continue;
+        }
+        // For a person looking at the file; the program itself never reads it.
+        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::ftruncate(fd, 0) == 0) [[maybe_unused]] auto n = ::write(fd, pid.constData(), size_t(pid.size()));
+        fd_ = fd;
+        return true;
     }
-    // For a person looking at the file; the program itself never reads it.
-    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::ftruncate(fd, 0) == 0) [[maybe_unused]] auto n = ::write(fd, pid.constData(), size_t(pid.size()));
-    fd_ = fd;
     return true;
 }
 

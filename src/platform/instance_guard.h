@@ -7,8 +7,8 @@ namespace platform {
 
 // The lock is a file in the user's own runtime folder ($XDG_RUNTIME_DIR, or a private folder under the
 // user's cache folder when that is unset or not the user's own), held with flock() for the process's
-// life. A lock file nobody holds, whatever it contains, is stale: the kernel drops the hold with the
-// process that had it.
+// life and removed at the end. A lock file nobody holds, whatever it contains, is stale: the kernel drops
+// the hold with the process that had it.
 class InstanceGuard {
 public:
     explicit InstanceGuard(const QString& programFolder);

@@ -72,8 +72,13 @@ class InstanceGuardTest : public QObject {
         struct stat st;
         QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0077, 0u);
-        QVERIFY(guard.acquire());
-        QVERIFY(QFile::exists(guard.lockPath()));
+        {
+            InstanceGuard guard(dir.filePath(QStringLiteral("program")));
+            QVERIFY(guard.acquire());
+            QVERIFY(QFile::exists(guard.lockPath()));
+        }
+        // Nothing is left behind in the user's folder.
+        QVERIFY(!QFile::exists(guard.lockPath()));
     }
 
     // A second copy for the same folder ends while the first runs, also from another process; another
@@ -98,11 +103,12 @@ class InstanceGuardTest : public QObject {
         if (flock.isEmpty()) QSKIP("no flock(1) to hold the lock from another process");
         InstanceGuard third(dir.filePath(QStringLiteral("third")));
         QProcess holder;
-        // cat holds it until its input ends.
-        holder.start(flock, {QStringLiteral("-n"), third.lockPath(), QStringLiteral("cat")});
-        QVERIFY(holder.waitForStarted());
-        QTRY_VERIFY(!InstanceGuard(dir.filePath(QStringLiteral("third"))).acquire());
+        // Says so once it holds the lock, and holds it until its input ends.
+        holder.start(flock, {QStringLiteral("-n"), third.lockPath(), QStringLiteral("sh"), QStringLiteral("-c"),
+                             QStringLiteral("echo held; exec cat")});
+        QVERIFY(holder.waitForReadyRead());
         QVERIFY(!third.acquire());
+        QVERIFY(!third.held());
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished());
         QVERIFY(third.acquire());
