@@ -1,13 +1,14 @@
 // FrmChangePass: the change of the program password, shown over the settings window.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <array>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 namespace platform {
 class DialogService;
 }
@@ -32,8 +33,8 @@ class FrmChangePass : public QDialog {
     QLabel* Label3 = nullptr;
     QFrame* Frame1 = nullptr;
     std::array<QLineEdit*, 3> txtPassword{}; // old, new, new again
-    QPushButton* CmdExit = nullptr;
-    QPushButton* CmdOK = nullptr;
+    platform::CommandButton* CmdExit = nullptr;
+    platform::CommandButton* CmdOK = nullptr;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

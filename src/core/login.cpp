@@ -7,11 +7,11 @@
 #include "platform/dialogs.h"
 #include "platform/form_controls.h"
 #include "platform/geometry.h"
+#include "platform/graphical_button.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace core {
 
@@ -63,16 +63,14 @@ FrmLogin::FrmLogin(Ayarlar& ayarlar, QWidget* parent)
     enterMovesFocus(txtPassword); // to "&Tamam", the next in the focus order
     txtPassword->installEventFilter(this);
 
-    CmdExit = new QPushButton(QStringLiteral("Çı&kış"), this);
+    CmdExit = new CommandButton(QStringLiteral("Çı&kış"), this);
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     CmdExit->setGeometry(twipsRect(90, 870, 1215, 375));
-    CmdOK = new QPushButton(QStringLiteral("&Tamam"), this);
+    CmdOK = new CommandButton(QStringLiteral("&Tamam"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
     CmdOK->setGeometry(twipsRect(1380, 870, 1215, 375));
-    for (QPushButton* b : {CmdExit, CmdOK}) {
+    for (QPushButton* b : {CmdExit, CmdOK})
         b->setFont(uiFont(8.25, true));
-        enterPressesButton(b);
-    }
 
     setTabOrder(txtPassword, CmdOK);
     setTabOrder(CmdOK, CmdExit);

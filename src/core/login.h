@@ -1,12 +1,13 @@
 // FrmLogin: the program password asked for at every start; one attempt.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 namespace platform {
 class Database;
 class DialogService;
@@ -33,8 +34,8 @@ class FrmLogin : public QDialog {
 
     QLabel* Label1 = nullptr;
     QLineEdit* txtPassword = nullptr;
-    QPushButton* CmdExit = nullptr;
-    QPushButton* CmdOK = nullptr;
+    platform::CommandButton* CmdExit = nullptr;
+    platform::CommandButton* CmdOK = nullptr;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,19 +1,20 @@
 // Form3: the settings window. Number format, gateway credentials, packet size and sender name.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
 #include <optional>
 
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
-class QToolButton;
 namespace platform {
 class DialogService;
+class GroupFrame;
 }
 
 namespace core {
@@ -49,16 +50,16 @@ class Form3 : public QDialog {
     QLabel* Label1 = nullptr;
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;
-    QToolButton* Command3 = nullptr;
+    platform::GraphicalButton* Command3 = nullptr;
     QFrame* Frame2 = nullptr;
-    QGroupBox* Frame3 = nullptr;
+    platform::GroupFrame* Frame3 = nullptr;
     QLabel* Label4 = nullptr;
     QSlider* Slider1 = nullptr;
     QLabel* Label3 = nullptr;
     QLineEdit* Txt_Sender = nullptr;
-    QToolButton* Command4 = nullptr;
-    QToolButton* Command2 = nullptr;
-    QToolButton* Command1 = nullptr;
+    platform::GraphicalButton* Command4 = nullptr;
+    platform::GraphicalButton* Command2 = nullptr;
+    platform::GraphicalButton* Command1 = nullptr;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

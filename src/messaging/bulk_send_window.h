@@ -1,11 +1,12 @@
 // Form5: the bulk-send window. Its fillers write the list into vaSpread1, then show it modally.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <functional>
 
 class QLabel;
-class QPushButton;
 
 namespace platform {
 class DialogService;
@@ -38,8 +39,8 @@ class Form5 : public QDialog {
     QLabel* lblMesajAdedi = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* lblGonderilenMesajAdedi = nullptr;
-    QPushButton* Command2 = nullptr; // "SMS &Gönder"
-    QPushButton* Command1 = nullptr; // "Çı&kış"
+    platform::GraphicalButton* Command2 = nullptr; // "SMS &Gönder"
+    platform::GraphicalButton* Command1 = nullptr; // "Çı&kış"
 
   public slots:
     void Command2_Click();

@@ -1,12 +1,13 @@
 // Form4: the date and time picker of "Görevlere &Ekle", and TarihSaat_Sec that shows it.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <QString>
 
 class QDateEdit;
 class QLabel;
-class QPushButton;
 class QTimeEdit;
 
 namespace platform {
@@ -29,12 +30,15 @@ class Form4 : public QDialog {
     QDateEdit* DTPicker1 = nullptr;
     QLabel* Label2 = nullptr;
     QTimeEdit* DTPicker2 = nullptr;
-    QPushButton* Command1 = nullptr; // "Tamam"
-    QPushButton* Command2 = nullptr; // "İptal"
+    platform::CommandButton* Command1 = nullptr; // "Tamam"
+    platform::CommandButton* Command2 = nullptr; // "İptal"
 
   public slots:
     void Command1_Click();
     void Command2_Click();
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     void Form_Load(const platform::Clock& clock);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "messaging/gateway_client.h"
+#include "platform/graphical_button.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
@@ -17,12 +18,10 @@ class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QTimer;
-class QToolButton;
 
 namespace platform {
 class Clock;
 class DialogService;
-class GraphicalButton;
 class Grid;
 class HttpClient;
 class InstanceGuard;
@@ -62,7 +61,7 @@ class Form1 : public QMainWindow, public StatusPanel {
     // Hooks that main wires to the windows of other parts. The login's false ends the program; without
     // a login hook the load goes on. A window hook left empty makes its button do nothing.
     std::function<bool(Form1&)> login;
-    std::function<void(Form1&)> showSettings;    // Form3, "&core::Ayarlar"
+    std::function<void(Form1&)> showSettings;    // Form3, "&Ayarlar"
     std::function<void(Form1&)> showAddressBook; // Form2, "Ajanda"
     std::function<void(Form1&)> showWizard;      // FormExcel, "Excel ile Mesaj Gönderimi"
 
@@ -83,15 +82,15 @@ class Form1 : public QMainWindow, public StatusPanel {
     QLabel* lblKalanMesaj = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* Txt_GSMNo = nullptr;
-    QToolButton* Cmd_Rehber = nullptr;
+    platform::GraphicalButton* Cmd_Rehber = nullptr;
     platform::TextBox* Txt_Msg = nullptr;
     QLabel* Lbl_Msg = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Lbl_Sender = nullptr;
-    QToolButton* Command4 = nullptr; // "Görevlere &Ekle"
-    QToolButton* Command2 = nullptr; // "SMS &Gönder"
-    QToolButton* Command3 = nullptr; // "&core::Ayarlar"
-    QToolButton* Command1 = nullptr; // "Çı&kış"
+    platform::GraphicalButton* Command4 = nullptr; // "Görevlere &Ekle"
+    platform::GraphicalButton* Command2 = nullptr; // "SMS &Gönder"
+    platform::GraphicalButton* Command3 = nullptr; // "&Ayarlar"
+    platform::GraphicalButton* Command1 = nullptr; // "Çı&kış"
     QFrame* FrameGorevler = nullptr;
     QFrame* PictureGorevler = nullptr;
     QLabel* ImageImg = nullptr; // the panel's switch; its "tag" property is "1" closed, "2" open
@@ -139,6 +138,8 @@ class Form1 : public QMainWindow, public StatusPanel {
 
   private:
     void buildWindow();
+    // The window's size: its width and the height that the task panel's state gives; no other size.
+    void setWindowHeight(int height);
     void Form_Activate();
     void Form_Unload();
     void Gonderim_Hazirla();

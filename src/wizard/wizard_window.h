@@ -2,6 +2,8 @@
 // import into the address book, the message template, and the message list handed to the bulk-send window.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <array>
@@ -14,7 +16,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace platform {
 class DialogService;
@@ -75,7 +76,7 @@ class FormExcel : public QDialog {
     QGroupBox* Frame2 = nullptr;
     QLabel* Image1 = nullptr;
     QLineEdit* txtExcelFile = nullptr;
-    QToolButton* cmdExcel = nullptr;
+    platform::GraphicalButton* cmdExcel = nullptr;
 
     // Page 1.
     QLabel* Image2 = nullptr;
@@ -103,7 +104,7 @@ class FormExcel : public QDialog {
     QLabel* Label7 = nullptr;
     platform::Grid* vaSpreadMesaj = nullptr;
     QLabel* Label8 = nullptr;
-    std::array<QToolButton*, 2> Command2{};
+    std::array<platform::GraphicalButton*, 2> Command2{};
 
   public slots:
     void cmdExcel_Click();
@@ -126,6 +127,8 @@ class FormExcel : public QDialog {
 
   private:
     void buildWindow();
+    QList<QWidget*> focusOrder() const;
+    void setFocusOrder();
     void Form_Load();
     void showPage(int from, int to);
 

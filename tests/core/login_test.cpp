@@ -7,6 +7,8 @@
 #include "core/settings_window.h"
 #include "core/startup.h"
 #include "platform/database.h"
+#include "platform/geometry.h"
+#include "support/design_check.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <memory>
 #include <sodium.h>
 
 using namespace platform;
@@ -410,6 +413,73 @@ class LoginTest : public QObject {
         QVERIFY(w.isVisible());
         QTest::keyClick(w.CmdExit, Qt::Key_Return); // presses "Çı&kış"
         QVERIFY(!w.isVisible());
+    }
+
+    void loginDesign_data() {
+        design::addColumns();
+        design::addRow("Label1", "Giriş Şifresi", {120, 60, 2475, 345}, "9.75 b");
+        design::addRow("txtPassword", "", {480, 450, 1695, 360}, "9.75 b");
+        design::addRow("CmdExit", "Çı&kış", {90, 870, 1215, 375}, "8.25 b");
+        design::addRow("CmdOK", "&Tamam", {1380, 870, 1215, 375}, "8.25 b");
+    }
+    void loginDesign() {
+        Fixture f;
+        FrmLogin w(f.a);
+        QCOMPARE(w.size(), QSize(twips(2670), twips(1305)));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMinMaxButtonsHint));
+        DESIGN_OK(design::mismatch(&w));
+    }
+
+    void changeDesign_data() {
+        design::addColumns();
+        const QString n = QStringLiteral("8.25");
+        design::addRow("Label1", "Eski Şifre : ", {150, 180, 1755, 315}, n);
+        design::addRow("txtPassword_0", "", {1920, 150, 1635, 315}, n);
+        design::addRow("Frame1", "", {150, 510, 3405, 125}, "");
+        design::addRow("Label2", "Yeni Şifre : ", {150, 690, 1755, 315}, n);
+        design::addRow("txtPassword_1", "", {1920, 690, 1635, 315}, n);
+        design::addRow("Label3", "Yeni Şifre (tekrar) : ", {150, 1050, 1755, 315}, n);
+        design::addRow("txtPassword_2", "", {1920, 1050, 1635, 315}, n);
+        design::addRow("CmdExit", "Çı&kış", {660, 1500, 1215, 375}, n);
+        design::addRow("CmdOK", "&Tamam", {1950, 1500, 1215, 375}, n);
+    }
+    void changeDesign() {
+        Fixture f;
+        FrmChangePass w(f.a, f.dialogs);
+        QCOMPARE(w.size(), QSize(twips(3720), twips(1950)));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMinMaxButtonsHint));
+        DESIGN_OK(design::mismatch(&w));
+    }
+
+    // Both windows: Tab goes round the design's order from the first box and back; Enter presses the
+    // focused button, each of them, and Enter in a box presses none (it only moves on).
+    void keyboard_data() {
+        QTest::addColumn<bool>("change");
+        QTest::newRow("FrmLogin") << false;
+        QTest::newRow("FrmChangePass") << true;
+    }
+    void keyboard() {
+        QFETCH(bool, change);
+        Fixture f;
+        std::unique_ptr<QDialog> w;
+        QList<QWidget*> order;
+        QList<QAbstractButton*> buttons;
+        if (change) {
+            auto* c = new FrmChangePass(f.a, f.dialogs);
+            w.reset(c);
+            order = {c->txtPassword[0], c->txtPassword[1], c->txtPassword[2], c->CmdOK, c->CmdExit};
+            buttons = {c->CmdOK, c->CmdExit};
+        } else {
+            auto* l = new FrmLogin(f.a);
+            w.reset(l);
+            order = {l->txtPassword, l->CmdOK, l->CmdExit};
+            buttons = {l->CmdOK, l->CmdExit};
+        }
+        QVERIFY(design::activate(w.get()));
+        DESIGN_OK(design::tabCycle(order));
+        DESIGN_OK(design::enterPressesNone(w.get(), order[0]));
+        DESIGN_OK(design::enterPresses(buttons));
+        QVERIFY(w->isVisible());
     }
 
     // From the settings window: a change closes the change window and leaves the settings open.
