@@ -271,8 +271,8 @@ void Form3::SabitBilgiler_Kayit() {
     // file and is said, and the row is not written either.
     const QString ini = ProgramDosyasi(ayarlar_, QStringLiteral("sms.ini"));
     if (!profile::writeString(QStringLiteral("Sender"), QStringLiteral("Name"), ayarlar_.Gonderen_Adi, ini)) {
-        dialogs_.messageBox(this, QStringLiteral("Ayarlar kaydedilemedi.") + u'\n' + ini, DialogService::Buttons::Ok,
-                            DialogService::Icon::Critical, QString());
+        dialogs_.messageBox(this, QStringLiteral("Ayarlar kaydedilemedi.") + u'\n' + ini,
+                            DialogService::Buttons::Ok, DialogService::Icon::Critical, QString());
         return;
     }
     if (setSenderCaption_) setSenderCaption_(ayarlar_.Gonderen_Adi);

@@ -371,8 +371,10 @@ void Form1::gorevDosyasiniSakla(const QString& path) {
         const QString name = QStringLiteral("%1.%2.bad").arg(path).arg(n);
         const QFileInfo taken(name);
         if (taken.exists() || taken.isSymLink()) continue;
-        if (QFile::rename(path, name)) aside = name;
-        else if (!QFileInfo::exists(name)) break; // the folder refuses it
+        if (QFile::rename(path, name))
+            aside = name;
+        else if (!QFileInfo::exists(name))
+            break; // the folder refuses it
     }
     QString text = QStringLiteral("Görev dosyası okunamadı:\n") + QDir::toNativeSeparators(path) + u'\n';
     if (aside.isEmpty()) {

@@ -230,7 +230,8 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
     } else if (error == QNetworkReply::ContentReSendError) {
         // The once-only body refused Qt's second sending: the connection closed before the reply.
         result.errorNumber = QNetworkReply::RemoteHostClosedError;
-        result.errorText = QStringLiteral("Connection closed before the reply; the request is not sent again");
+        result.errorText =
+            QStringLiteral("Connection closed before the reply; the request is not sent again");
     } else if (error == QNetworkReply::OperationCanceledError) {
         // Not ours: Qt ends a stalled transfer this way.
         result.errorNumber = QNetworkReply::TimeoutError;

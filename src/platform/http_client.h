@@ -67,7 +67,7 @@ class HttpClient : public QObject {
     // Number given to a URL that is not http or https or names no host (QNetworkReply's own).
     static constexpr int InvalidUrlError = 301; // QNetworkReply::ProtocolUnknownError
     // Numbers for a reply passing MaxReplyBytes and for a redirect refused (QNetworkReply's own).
-    static constexpr int ReplyTooLargeError = 299;  // QNetworkReply::UnknownContentError
+    static constexpr int ReplyTooLargeError = 299;   // QNetworkReply::UnknownContentError
     static constexpr int RedirectRefusedError = 399; // QNetworkReply::ProtocolFailure
 
     explicit HttpClient(QObject* parent = nullptr);

@@ -18,7 +18,8 @@ namespace {
 // A folder no other user can put a file into: ours, and closed to group and others.
 bool ownPrivateFolder(const QString& path) {
     struct stat st;
-    if (path.isEmpty() || !QDir::isAbsolutePath(path) || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) ||
+        ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 0077) == 0;
 }
@@ -41,7 +42,8 @@ InstanceGuard::InstanceGuard(const QString& programFolder) {
         QCryptographicHash::hash(QDir::cleanPath(programFolder).toUtf8(), QCryptographicHash::Sha1).toHex();
     const QString folder = lockFolder();
     if (!folder.isEmpty())
-        lockPath_ = folder + QStringLiteral("/velontra-") + QString::fromLatin1(key.left(16)) + QStringLiteral(".lock");
+        lockPath_ = folder + QStringLiteral("/velontra-") + QString::fromLatin1(key.left(16)) +
+                    QStringLiteral(".lock");
 }
 
 InstanceGuard::~InstanceGuard() {
@@ -71,7 +73,8 @@ bool InstanceGuard::acquire() {
         }
         // For a person looking at the file; the program itself never reads it.
         const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-        if (::ftruncate(fd, 0) == 0) [[maybe_unused]] auto n = ::write(fd, pid.constData(), size_t(pid.size()));
+        if (::ftruncate(fd, 0) == 0) [[maybe_unused]]
+            auto n = ::write(fd, pid.constData(), size_t(pid.size()));
         fd_ = fd;
         return true;
     }

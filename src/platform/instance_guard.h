@@ -22,7 +22,7 @@ public:
     bool held() const { return fd_ >= 0; }
     QString lockPath() const { return lockPath_; }
 
-private:
+  private:
     QString lockPath_;
     int fd_ = -1;
 };

@@ -9,8 +9,8 @@
 #include "platform/profile.h"
 #include "platform/shell.h"
 #include "support/design_check.h"
-#include "support/scripted_dialogs.h"
 #include "support/full_disk.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <QAbstractButton>
@@ -462,8 +462,9 @@ class SettingsWindowTest : public QObject {
         SmallFileSystem disk(f.folder.path());
         if (!disk.mounted()) QSKIP(qPrintable(disk.why()));
         QVERIFY(f.open());
-        const QByteArray old = "[Program]\nIlkSifre=ilk\n[Gateway]\nWSAdresi=http://gw.example/Service1.asmx\n"
-                               "[Sender]\nName=Eski Ad\n";
+        const QByteArray old =
+            "[Program]\nIlkSifre=ilk\n[Gateway]\nWSAdresi=http://gw.example/Service1.asmx\n"
+            "[Sender]\nName=Eski Ad\n";
         {
             QFile file(f.ini());
             QVERIFY(file.open(QIODevice::WriteOnly));

@@ -353,8 +353,8 @@ void BulkSendWindowTest::misbehavingGateway_data() {
                                << 1;
     QTest::newRow("endless") << QStringList{"--misbehave", "endless"} << 0 << 0 << 1;
     QTest::newRow("trickle on the second")
-        << QStringList{"--misbehave", "trickle", "--trickle-ms", "400", "--misbehave-request", "2"} << 100 << 200
-        << 2;
+        << QStringList{"--misbehave", "trickle", "--trickle-ms", "400", "--misbehave-request", "2"} << 100
+        << 200 << 2;
 }
 
 void BulkSendWindowTest::misbehavingGateway() {

@@ -102,8 +102,8 @@ class CreditQueryTest : public QObject {
                                        << "99999999999999999999";
         QTest::newRow("beyond a double's digits") << "OK 12345678901234567.25"
                                                   << "12345678901234567.25";
-        QTest::newRow("more than a double holds") << QStringLiteral("OK ") + QString(400, u'9')
-                                                  << QString(400, u'9');
+        QTest::newRow("more than a double holds")
+            << QStringLiteral("OK ") + QString(400, u'9') << QString(400, u'9');
         QTest::newRow("fraction only") << "OK .50"
                                        << "0.5";
         QTest::newRow("exponent is not read") << "OK 1e400"

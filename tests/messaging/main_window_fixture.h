@@ -34,7 +34,8 @@ struct MainWindowFixture {
 
     explicit MainWindowFixture(const QStringList& gatewayOptions = {})
         : MainWindowFixture(std::make_shared<TempProgramFolder>(), gatewayOptions) {}
-    explicit MainWindowFixture(std::shared_ptr<TempProgramFolder> shared, const QStringList& gatewayOptions = {})
+    explicit MainWindowFixture(std::shared_ptr<TempProgramFolder> shared,
+                               const QStringList& gatewayOptions = {})
         : home(std::move(shared)), gw(gatewayOptions) {
         folder.copyTemplate();
         a.Uygulama_Yolu = folder.path();

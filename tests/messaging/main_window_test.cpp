@@ -500,7 +500,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(dbOpenAtEnd, saveFails);
         QCOMPARE(f.dialogs.boxes.size(), saveFails ? 1 : 0);
         if (saveFails) {
-            QVERIFY(f.dialogs.boxes[0].text.startsWith(QStringLiteral("Görev listesi kaydedilemedi.\n") + gorev));
+            QVERIFY(
+                f.dialogs.boxes[0].text.startsWith(QStringLiteral("Görev listesi kaydedilemedi.\n") + gorev));
             QCOMPARE(f.dialogs.boxes[0].icon, DialogService::Icon::Critical);
         }
         if (!saveFails) {

@@ -389,8 +389,8 @@ void HttpClientTest::misbehavingServerFailsTheCall() {
     c.setDeadline(1500);
     QElapsedTimer t;
     t.start();
-    const HttpResult r =
-        viaPost ? c.post(gw.serviceUrl(), soapHeaders(), envelope()) : c.get(gw.creditUrl(QStringLiteral("demo")));
+    const HttpResult r = viaPost ? c.post(gw.serviceUrl(), soapHeaders(), envelope())
+                                 : c.get(gw.creditUrl(QStringLiteral("demo")));
     QVERIFY(t.elapsed() < 10000);
     QVERIFY(!r.ok);
     QVERIFY(!r.cancelled);

@@ -17,13 +17,18 @@ namespace {
 // Sets an environment variable for one scope (empty value: unset).
 class Env {
   public:
-    Env(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        if (value.isNull()) qunsetenv(name);
-        else qputenv(name, value);
+    Env(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     }
     ~Env() {
-        if (had_) qputenv(name_, old_);
-        else qunsetenv(name_);
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
     }
 
   private:
@@ -67,7 +72,8 @@ class InstanceGuardTest : public QObject {
         Env cache("XDG_CACHE_HOME", privateFolder(dir, "cache"));
         InstanceGuard guard(dir.filePath(QStringLiteral("program")));
         const QString folder = QFileInfo(guard.lockPath()).absolutePath();
-        QCOMPARE(folder, inRuntime ? QFile::decodeName(runtimeDir) : dir.filePath(QStringLiteral("cache/velontra")));
+        QCOMPARE(folder,
+                 inRuntime ? QFile::decodeName(runtimeDir) : dir.filePath(QStringLiteral("cache/velontra")));
         QVERIFY(!guard.lockPath().startsWith(QDir::tempPath() + QLatin1String("/velontra")));
         struct stat st;
         QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
@@ -104,8 +110,8 @@ class InstanceGuardTest : public QObject {
         InstanceGuard third(dir.filePath(QStringLiteral("third")));
         QProcess holder;
         // Says so once it holds the lock, and holds it until its input ends.
-        holder.start(flock, {QStringLiteral("-n"), third.lockPath(), QStringLiteral("sh"), QStringLiteral("-c"),
-                             QStringLiteral("echo held; exec cat")});
+        holder.start(flock, {QStringLiteral("-n"), third.lockPath(), QStringLiteral("sh"),
+                             QStringLiteral("-c"), QStringLiteral("echo held; exec cat")});
         QVERIFY(holder.waitForReadyRead());
         QVERIFY(!third.acquire());
         QVERIFY(!third.held());
@@ -120,7 +126,8 @@ class InstanceGuardTest : public QObject {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("garbage") << QByteArray("\x01\x02\xff not a lock\n");
-        QTest::newRow("a running process's number") << QByteArray::number(qint64(::getppid())) + "\nhost\nvelontra\n";
+        QTest::newRow("a running process's number")
+            << QByteArray::number(qint64(::getppid())) + "\nhost\nvelontra\n";
     }
     void unreadableLockIsStale() {
         QFETCH(QByteArray, content);

@@ -34,22 +34,22 @@ class SaveFileTest : public QObject {
         const QByteArray big(256 * 1024, 'b');
         QTest::newRow("small file") << QByteArray("old content\n")
                                     << Writer([](const QString& p) { return saveFileAtomically(p, "new"); });
-        QTest::newRow("large file") << QByteArray("old content\n") << Writer([big](const QString& p) {
-            return saveFileAtomically(p, big);
-        });
+        QTest::newRow("large file") << QByteArray("old content\n")
+                                    << Writer([big](const QString& p) { return saveFileAtomically(p, big); });
         QTest::newRow("profile entry")
             << QByteArray("[Gateway]\nWSAdresi=http://gw.example/Service1.asmx\n[Sender]\nName=Eski\n")
             << Writer([](const QString& p) {
                    return profile::writeString(QStringLiteral("Sender"), QStringLiteral("Name"),
                                                QStringLiteral("Yeni"), p);
                });
-        QTest::newRow("grid") << QByteArray("VelontraGrid 1\n0 4\n\t\t\t\t\nend\n") << Writer([](const QString& p) {
-            Grid g;
-            g.setMaxCols(4);
-            g.setMaxRows(2);
-            g.setRowTexts(1, {"01.02.2027", "10:00:00", "Toplantı", "05321112233"});
-            return g.saveToFile(p);
-        });
+        QTest::newRow("grid") << QByteArray("VelontraGrid 1\n0 4\n\t\t\t\t\nend\n")
+                              << Writer([](const QString& p) {
+                                     Grid g;
+                                     g.setMaxCols(4);
+                                     g.setMaxRows(2);
+                                     g.setRowTexts(1, {"01.02.2027", "10:00:00", "Toplantı", "05321112233"});
+                                     return g.saveToFile(p);
+                                 });
     }
     void fullDiskKeepsTheOldFile() {
         QFETCH(QByteArray, old);

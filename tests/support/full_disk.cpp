@@ -15,8 +15,8 @@ const char* FillerName = "/.filler";
 
 SmallFileSystem::SmallFileSystem(const QString& folder, qint64 bytes) : folder_(folder) {
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) !=
-        0) {
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                options.constData()) != 0) {
         why_ = QStringLiteral("cannot mount a tmpfs on %1 (%2); the test needs root or CAP_SYS_ADMIN")
                    .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         return;

@@ -375,7 +375,8 @@ bool GatewaySimulator::misbehave(QTcpSocket* socket, const Request& r) {
         Response resp;
         resp.status = options_.redirectStatus;
         resp.contentType = "text/html; charset=utf-8";
-        resp.extraHeaders = "Location: http://127.0.0.1:" + QByteArray::number(port()) + RedirectTarget + "\r\n";
+        resp.extraHeaders =
+            "Location: http://127.0.0.1:" + QByteArray::number(port()) + RedirectTarget + "\r\n";
         resp.body = "OK moved";
         resp.logText = QStringLiteral("redirect");
         logLine(headersLog_, QStringLiteral("< %1 %2").arg(resp.status).arg(resp.logText));
@@ -399,7 +400,8 @@ void GatewaySimulator::sendEndless(QTcpSocket* socket) {
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\nOK ");
     static const QByteArray chunk(64 * 1024, '9');
     auto more = [socket] {
-        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * chunk.size())
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() < 4 * chunk.size())
             socket->write(chunk);
     };
     connect(socket, &QTcpSocket::bytesWritten, socket, more);

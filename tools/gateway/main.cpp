@@ -56,15 +56,16 @@ int main(int argc, char** argv) {
                                        QStringLiteral("MODE"));
     const QCommandLineOption misbehaveRequest(
         QStringLiteral("misbehave-request"),
-        QStringLiteral("Misbehave on the K-th request only (from 1); default every request."), QStringLiteral("K"));
+        QStringLiteral("Misbehave on the K-th request only (from 1); default every request."),
+        QStringLiteral("K"));
     const QCommandLineOption trickleMs(QStringLiteral("trickle-ms"),
                                        QStringLiteral("Milliseconds between the bytes of a trickled reply."),
                                        QStringLiteral("MS"), QStringLiteral("5000"));
-    const QCommandLineOption redirectStatus(QStringLiteral("redirect-status"),
-                                            QStringLiteral("Status of a redirect: 301, 302, 303, 307 or 308."),
-                                            QStringLiteral("N"), QStringLiteral("302"));
-    p.addOptions({port, log, headers, user, password, credit, failPacket, inactive, misbehave, misbehaveRequest,
-                  trickleMs, redirectStatus});
+    const QCommandLineOption redirectStatus(
+        QStringLiteral("redirect-status"), QStringLiteral("Status of a redirect: 301, 302, 303, 307 or 308."),
+        QStringLiteral("N"), QStringLiteral("302"));
+    p.addOptions({port, log, headers, user, password, credit, failPacket, inactive, misbehave,
+                  misbehaveRequest, trickleMs, redirectStatus});
     p.process(app);
 
     auto number = [&](const QCommandLineOption& o, qint64 min, qint64 max) -> qint64 {
