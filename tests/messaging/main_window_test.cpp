@@ -514,6 +514,38 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.ended->count(), 1);
     }
 
+    // An unreadable task file that cannot be moved aside (here: every numbered name is taken) stays in its
+    // place, is said, and is never written over; tasks added meanwhile are said to be lost at the end.
+    void unreadableTaskFileThatCannotMoveStays() {
+        MainWindowFixture f;
+        const QString gorev = f.folder.file(QStringLiteral("Gorev.ini"));
+        const QByteArray junk("not a task grid\n");
+        {
+            QFile file(gorev);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(junk);
+        }
+        for (int n = 1; n <= 9999; ++n) {
+            QFile taken(QStringLiteral("%1.%2.bad").arg(gorev).arg(n));
+            QVERIFY(taken.open(QIODevice::WriteOnly));
+        }
+        loadAndActivate(f);
+        QCOMPARE(f.dialogs.boxes.size(), 1);
+        QVERIFY(f.dialogs.boxes[0].text.startsWith(QStringLiteral("Görev dosyası okunamadı:")));
+        QVERIFY(f.dialogs.boxes[0].text.endsWith(QStringLiteral("Dosya yerinde bırakıldı.")));
+        f.form->vaSpread1->setMaxRows(1);
+        f.form->vaSpread1->setRowTexts(1, {"02.02.2027", "11:00:00", "Yeni", "05334445566"});
+        QTest::mouseClick(f.form->Command1, Qt::LeftButton);
+        QCOMPARE(f.ended->count(), 1);
+        QCOMPARE(f.dialogs.boxes.size(), 2);
+        QVERIFY(f.dialogs.boxes[1].text.startsWith(QStringLiteral("Görev listesi kaydedilemedi.")));
+        QFile file(gorev);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), junk);
+        QFile last(gorev + QStringLiteral(".9999.bad"));
+        QCOMPARE(last.size(), 0);
+    }
+
     // On a full disk the unload keeps Gorev.ini as it was, every task in it, and says so before the end.
     void fullDiskAtExitKeepsTaskFile() {
         const auto folder = std::make_shared<TempProgramFolder>();
