@@ -34,9 +34,9 @@ namespace {
 // How long a call waits on its socket before it lets the event loop run.
 constexpr int SpinMs = 2;
 
-bool isRedirect(int status) {
-    return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
-}
+// HttpClient's numbers for a reply too large and for a redirect refused.
+constexpr int ReplyTooLarge = HttpClient::ReplyTooLargeError;
+constexpr int RedirectRefused = HttpClient::RedirectRefusedError;
 
 // The reply as it arrives: its head, then its body framed by length, by chunks or by the end of the
 // connection.
@@ -53,6 +53,7 @@ struct ReplyReader {
     bool trailers = false;  // Chunked: the last chunk was read, trailer lines follow
     bool malformed = false; // not HTTP: nothing more is taken, the connection is not kept
     int status = 0;
+    qint64 announced = -1; // Content-Length
     bool keepAlive = false;
     QByteArray encoding;
     QByteArray location;
@@ -159,6 +160,7 @@ struct ReplyReader {
         } else if (length >= 0) {
             framing = Framing::Length;
             left = length;
+            announced = length;
             if (left == 0) phase = Phase::Done;
         } else {
             framing = Framing::UntilClose;
@@ -487,7 +489,7 @@ HttpResult DirectHttp::post(const QUrl& url, const Headers& headers, const QByte
             return false;
         case Wait::Deadline:
             failed(QNetworkReply::TimeoutError,
-                   QStringLiteral("Transfer not completed within %1 ms").arg(limits.deadlineMs));
+                   QStringLiteral("No complete reply within %1 ms").arg(limits.deadlineMs));
             return false;
         case Wait::Destroyed:
             destroyed = true;
@@ -528,9 +530,10 @@ HttpResult DirectHttp::post(const QUrl& url, const Headers& headers, const QByte
         if (n > 0) {
             sinceData.restart();
             reply.feed(QByteArray::fromRawData(buffer_.constData(), n));
-            if (limits.maxBody > 0 && reply.body.size() > limits.maxBody) {
-                failed(QNetworkReply::UnknownContentError,
-                       QStringLiteral("Reply larger than %1 bytes").arg(limits.maxBody));
+            // Too large as announced or as it comes: no need to wait for the rest of it.
+            if (limits.maxBody > 0 && (reply.body.size() > limits.maxBody || reply.announced > limits.maxBody)) {
+                failed(ReplyTooLarge, QStringLiteral("Reply larger than %1 bytes").arg(limits.maxBody));
+                reply.body.clear();
                 ok = false;
             }
         } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
@@ -558,13 +561,14 @@ HttpResult DirectHttp::post(const QUrl& url, const Headers& headers, const QByte
             for (const QByteArray& c : std::as_const(reply.cookies))
                 jar->setCookiesFromUrl(QNetworkCookie::parseCookies(c), url);
         QByteArray decoded;
-        if (isRedirect(reply.status) && !reply.location.isEmpty()) {
-            error = QNetworkReply::ProtocolFailure;
-            errorText = QStringLiteral("Redirect to %1 refused").arg(QString::fromLatin1(reply.location));
+        if (reply.status >= 300 && reply.status < 400) {
+            error = RedirectRefused;
+            errorText = QStringLiteral("Redirect (HTTP %1) refused").arg(reply.status);
+            reply.body.clear();
         } else if (!decodeBody(reply.encoding, reply.body, limits.maxBody, decoded)) {
-            error = limits.maxBody > 0 && decoded.size() > limits.maxBody
-                        ? int(QNetworkReply::UnknownContentError)
-                        : int(QNetworkReply::ProtocolFailure);
+            const bool tooLarge = limits.maxBody > 0 && decoded.size() > limits.maxBody;
+            error = tooLarge ? ReplyTooLarge : int(QNetworkReply::ProtocolFailure);
+            if (tooLarge) reply.body.clear();
             errorText =
                 QStringLiteral("Reply body cannot be decoded (%1)").arg(QString::fromLatin1(reply.encoding));
         } else {

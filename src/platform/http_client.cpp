@@ -93,7 +93,7 @@ HttpResult HttpClient::post(const QString& url, const Headers& headers, const QB
     const QUrl target = toUrl(url);
     // A plain-http POST goes over our own kept-alive socket, the same bytes without Qt's network thread.
     if (DirectHttp::suits(target, headers, *manager_))
-        return direct_->post(target, headers, body, {transferTimeoutMs_, 0, 0}, *manager_);
+        return direct_->post(target, headers, body, {transferTimeoutMs_, deadlineMs_, MaxReplyBytes}, *manager_);
     QNetworkRequest request(target);
     for (const auto& h : headers)
         request.setRawHeader(h.first, h.second);
