@@ -531,7 +531,8 @@ HttpResult DirectHttp::post(const QUrl& url, const Headers& headers, const QByte
             sinceData.restart();
             reply.feed(QByteArray::fromRawData(buffer_.constData(), n));
             // Too large as announced or as it comes: no need to wait for the rest of it.
-            if (limits.maxBody > 0 && (reply.body.size() > limits.maxBody || reply.announced > limits.maxBody)) {
+            if (limits.maxBody > 0 &&
+                (reply.body.size() > limits.maxBody || reply.announced > limits.maxBody)) {
                 failed(ReplyTooLarge, QStringLiteral("Reply larger than %1 bytes").arg(limits.maxBody));
                 reply.body.clear();
                 ok = false;

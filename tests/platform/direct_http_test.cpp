@@ -331,6 +331,16 @@ class DirectHttpTest : public QObject {
         QTest::addColumn<int>("number");
         QTest::newRow("redirect") << reply(302, "moved", "Location: http://127.0.0.1:1/y\r\n")
                                   << int(QNetworkReply::ProtocolFailure);
+        QTest::newRow("3xx without a Location") << reply(300, "choose") << HttpClient::RedirectRefusedError;
+        QTest::newRow("announced over the bound, body never sent")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: " +
+                          QByteArray::number(HttpClient::MaxReplyBytes + 1) + "\r\n\r\nOK")
+            << HttpClient::ReplyTooLargeError;
+        QTest::newRow("chunks past the bound")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") +
+                   QByteArray::number(HttpClient::MaxReplyBytes + 1, 16) + "\r\n" +
+                   QByteArray(HttpClient::MaxReplyBytes + 1, 'x') + "\r\n0\r\n\r\n"
+            << HttpClient::ReplyTooLargeError;
         QTest::newRow("broken gzip") << reply(200, "not gzip at all", "Content-Encoding: gzip\r\n")
                                      << int(QNetworkReply::ProtocolFailure);
         QTest::newRow("broken chunk size")
@@ -349,6 +359,7 @@ class DirectHttpTest : public QObject {
         QVERIFY(!got.ok);
         QCOMPARE(got.errorNumber, number);
         QVERIFY(!got.errorText.isEmpty());
+        if (number == HttpClient::ReplyTooLargeError) QVERIFY(got.body.isEmpty());
         QTest::qWait(50);
         QCOMPARE(server.requests.size(), 1);
         QVERIFY(!c.busy());
