@@ -258,7 +258,10 @@ class WorkbookTest : public QObject {
             stream = unpadded(stream);
             QVERIFY(stream.size() < 4096);
         }
-        const QByteArray rebuilt = cfb::build({{QStringLiteral("Workbook"), stream}}, {version, 0});
+        std::vector<cfb::Stream> streams{{QStringLiteral("Workbook"), stream}};
+        const QString summary = QChar(5) + QStringLiteral("SummaryInformation");
+        if (const auto s = CompoundFile(original).stream(summary)) streams.push_back({summary, s->readAll()});
+        const QByteArray rebuilt = cfb::build(streams, {version, 0});
         QCOMPARE(dump(*Workbook::fromData(rebuilt, DisplayLocale::english())),
                  dump(*Workbook::fromData(original, DisplayLocale::english())));
     }

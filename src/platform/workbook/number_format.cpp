@@ -990,6 +990,7 @@ DisplayLocale DisplayLocale::fromLocale(const QLocale& q) {
     l.groupSeparator = gs.isEmpty() ? QChar(u',') : gs[0];
     l.shortDate = excelDateCode(q.dateFormat(QLocale::ShortFormat));
     l.currency = q.currencySymbol();
+    l.language = q.language();
     for (int m = 1; m <= 12; ++m) {
         l.monthNames << q.monthName(m, QLocale::LongFormat);
         l.monthAbbreviations << q.monthName(m, QLocale::ShortFormat);

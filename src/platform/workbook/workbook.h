@@ -26,6 +26,8 @@ struct DisplayLocale {
     QStringList dayAbbreviations;   // Sunday first
     QString am = QStringLiteral("AM");
     QString pm = QStringLiteral("PM");
+    // Letter case in formulas (UPPER, LOWER, comparisons) follows this language's rules.
+    QLocale::Language language = QLocale::English;
 
     // US English as Excel shows it; fixed, for tests and tools.
     static DisplayLocale english();
@@ -104,7 +106,6 @@ class Worksheet {
 
     WorkbookData* book_;
     int index_;
-    mutable std::unique_ptr<WorksheetData> data_;
 };
 
 class Workbook {
