@@ -4,6 +4,8 @@
 #include "platform/workbook/workbook.h"
 
 #include <QFile>
+
+#include <vector>
 #include <QTest>
 
 namespace {
@@ -58,6 +60,86 @@ DisplayLocale turkish() {
     DisplayLocale l = DisplayLocale::fromLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
     l.shortDate = QStringLiteral("dd.mm.yyyy");
     return l;
+}
+
+// A CSV file as LibreOffice writes it: fields split at commas, quoted where they hold one.
+std::vector<QStringList> readCsv(const QString& path) {
+    QFile f(path);
+    std::vector<QStringList> rows;
+    if (!f.open(QIODevice::ReadOnly)) return rows;
+    const QString all = QString::fromUtf8(f.readAll());
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QChar c = all[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < all.size() && all[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << field;
+            field.clear();
+        } else if (c == u'\n') {
+            row << field;
+            field.clear();
+            rows.push_back(row);
+            row.clear();
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+// The records of a workbook stream, each as its type and payload.
+struct Rec {
+    int type;
+    QByteArray data;
+};
+std::vector<Rec> records(const QByteArray& stream) {
+    std::vector<Rec> out;
+    for (qsizetype pos = 0; pos + 4 <= stream.size();) {
+        const int type = uint8_t(stream[pos]) | uint8_t(stream[pos + 1]) << 8;
+        const int len = uint8_t(stream[pos + 2]) | uint8_t(stream[pos + 3]) << 8;
+        out.push_back({type, stream.mid(pos + 4, len)});
+        pos += 4 + len;
+    }
+    return out;
+}
+// Rebuilt with fresh sheet offsets in the BOUNDSHEET records.
+QByteArray streamOf(const std::vector<Rec>& recs) {
+    auto serialise = [](const Rec& r) {
+        QByteArray b(4, '\0');
+        cfb::put16(b, 0, uint16_t(r.type));
+        cfb::put16(b, 2, uint16_t(r.data.size()));
+        return b + r.data;
+    };
+    std::vector<qsizetype> starts;
+    qsizetype pos = 0;
+    int depth = 0;
+    for (const Rec& r : recs) {
+        if (r.type == 0x0809 && depth++ == 0) starts.push_back(pos);
+        if (r.type == 0x000A) --depth;
+        pos += 4 + r.data.size();
+    }
+    QByteArray out;
+    size_t sheet = 1;
+    for (Rec r : recs) {
+        if (r.type == 0x0085 && sheet < starts.size()) cfb::put32(r.data, 0, uint32_t(starts[sheet++]));
+        out += serialise(r);
+    }
+    return out;
+}
+QByteArray workbookStream(const QString& file) {
+    return CompoundFile(fixtureBytes(file)).stream(QStringLiteral("Workbook"))->readAll();
 }
 
 } // namespace
@@ -351,6 +433,172 @@ class WorkbookTest : public QObject {
             sameAsFirst ? cfb::get32(stream, int(boundSheets[0])) + shift : uint32_t(stream.size()) + shift;
         cfb::put32(stream, int(boundSheets[1]), target);
         QCOMPARE(errorOf(cfb::build({{QStringLiteral("Workbook"), stream}})), WorkbookError::Kind::Damaged);
+    }
+
+    // Formulas from files of programs other than Excel are evaluated. What LibreOffice shows of the same
+    // files is the yardstick, except where LibreOffice itself differs from Excel; those cells are listed.
+    void formulasAsLibreOfficeShows_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheet");
+        for (const char* s : {"Veri", "Formüller", "Zincir"})
+            QTest::newRow(s) << "formulas_xlwt" << QString::fromUtf8(s);
+        for (const char* s : {"Liste", "Diğer"})
+            QTest::newRow(s) << "formulas_lo" << QString::fromUtf8(s);
+    }
+    void formulasAsLibreOfficeShows() {
+        QFETCH(QString, file);
+        QFETCH(QString, sheet);
+        struct Difference {
+            const char* file;
+            const char* sheet;
+            int row, column;
+            const char* libreOffice;
+            const char* excel;
+        };
+        // LibreOffice shows booleans as 1 and 0 and counts them as numbers, writes 3 exponent digits, gives
+        // General more digits than Excel's 11 characters, and takes an empty text for 0.
+        static const Difference differences[] = {
+            {"formulas_xlwt", "Formüller", 19, 1, "1", "TRUE"},
+            {"formulas_xlwt", "Formüller", 20, 1, "0", "FALSE"},
+            {"formulas_xlwt", "Formüller", 21, 1, "0", "FALSE"},
+            {"formulas_xlwt", "Formüller", 22, 1, "1010", "TRUEFALSETRUEFALSE"},
+            {"formulas_xlwt", "Formüller", 23, 1, "110", "TRUETRUEFALSE"},
+            {"formulas_xlwt", "Formüller", 24, 1, "5321112242.5", "5321112243"},
+            {"formulas_xlwt", "Formüller", 30, 1, "6 14", "5 14"},
+            {"formulas_xlwt", "Formüller", 31, 1, "3.16666666666667", "3.166666667"},
+            {"formulas_xlwt", "Formüller", 41, 1, "111010", "TRUETRUETRUEFALSETRUEFALSE"},
+            {"formulas_xlwt", "Formüller", 43, 1, "1E+020", "1E+20"},
+            {"formulas_xlwt", "Formüller", 48, 1, "1", "TRUE"},
+            {"formulas_xlwt", "Veri", 2, 3, "1", "TRUE"},
+            {"formulas_lo", "Liste", 3, 8, "15", "#VALUE!"},
+            {"formulas_lo", "Liste", 5, 3, "905321234567", "9.05321E+11"},
+            {"formulas_lo", "Diğer", 2, 1, "0", "FALSE"},
+            {"formulas_lo", "Diğer", 9, 1, "0", "FALSE"},
+            {"formulas_lo", "Diğer", 11, 1, "1", "TRUE"},
+            {"formulas_lo", "Diğer", 13, 1, "1", "TRUE"},
+            {"formulas_lo", "Diğer", 14, 1, "14", "15"},
+            {"formulas_lo", "Diğer", 15, 1, "900270000000", "9.0027E+11"},
+            {"formulas_lo", "Diğer", 16, 1, "1", "TRUE"},
+            {"formulas_lo", "Diğer", 17, 1, "0", "TRUE"},
+            {"formulas_lo", "Diğer", 27, 1, "3550782267.66667", "3550782268"},
+        };
+        const auto rows = readCsv(fixture(QStringLiteral("lo/%1-%2.csv").arg(file, sheet)));
+        QVERIFY(!rows.empty());
+        auto book = Workbook::Open(fixture(file + QStringLiteral(".xls")), DisplayLocale::english());
+        const Worksheet& ws = book->Worksheets(sheet);
+        int compared = 0;
+        for (int r = 1; r <= int(rows.size()); ++r) {
+            for (int c = 1; c <= int(rows[size_t(r - 1)].size()); ++c) {
+                const QString shown = rows[size_t(r - 1)][c - 1];
+                QString expected = shown;
+                for (const Difference& d : differences)
+                    if (file == QLatin1String(d.file) && sheet == QString::fromUtf8(d.sheet) && d.row == r &&
+                        d.column == c) {
+                        QCOMPARE(shown, QString::fromUtf8(d.libreOffice));
+                        expected = QString::fromUtf8(d.excel);
+                    }
+                QVERIFY2(ws.Cells(r, c).Text() == expected,
+                         qPrintable(QStringLiteral("%1%2: %3, expected %4")
+                                        .arg(::columnLetters(c))
+                                        .arg(r)
+                                        .arg(ws.Cells(r, c).Text(), expected)));
+                ++compared;
+            }
+        }
+        QVERIFY(compared > 0);
+    }
+
+    // What the evaluator leaves alone keeps the stored result (xlwt stores an empty text): a volatile
+    // function, a function outside its set, a circle and what depends on it, a volatile unused branch.
+    void formulasKeepingTheirStoredResult() {
+        auto book = Workbook::Open(fixture(QStringLiteral("formulas_xlwt.xls")), DisplayLocale::english());
+        const Worksheet& ws = book->Worksheets(QStringLiteral("Saklı"));
+        for (int r = 1; r <= 6; ++r)
+            QVERIFY2(ws.Cells(r, 1).Text().isEmpty(), qPrintable(ws.Cells(r, 1).Text()));
+    }
+
+    // A long chain read from its far end needs no deep recursion and gives the same texts.
+    void chainReadFromEitherEnd() {
+        auto fromTop = Workbook::Open(fixture(QStringLiteral("formulas_xlwt.xls")), DisplayLocale::english());
+        auto fromBottom =
+            Workbook::Open(fixture(QStringLiteral("formulas_xlwt.xls")), DisplayLocale::english());
+        const Worksheet& a = fromTop->Worksheets(QStringLiteral("Zincir"));
+        const Worksheet& b = fromBottom->Worksheets(QStringLiteral("Zincir"));
+        QStringList down, up;
+        for (int r = 1; r <= 300; ++r)
+            down << a.Cells(r, 1).Text();
+        for (int r = 300; r >= 1; --r)
+            up.prepend(b.Cells(r, 1).Text());
+        QCOMPARE(down, up);
+        QCOMPARE(down.first(), QStringLiteral("300"));
+    }
+
+    // Files Excel wrote keep exactly their stored results; the same records from another writer are
+    // evaluated (their formulas are all "=1").
+    void storedResultsOfExcelFiles() {
+        const QByteArray stream = workbookStream(QStringLiteral("records.xls"));
+        const QString summary = QChar(5) + QStringLiteral("SummaryInformation");
+        const QByteArray excelSummary =
+            CompoundFile(fixtureBytes(QStringLiteral("records.xls"))).stream(summary)->readAll();
+        auto excel = Workbook::fromData(
+            cfb::build({{QStringLiteral("Workbook"), stream}, {summary, excelSummary}}), DisplayLocale::english());
+        auto other = Workbook::fromData(cfb::build({{QStringLiteral("Workbook"), stream}}), DisplayLocale::english());
+        QByteArray otherSummary = excelSummary;
+        otherSummary.replace("Microsoft Excel", "LibreOffice\0\0\0\0");
+        auto libre = Workbook::fromData(
+            cfb::build({{QStringLiteral("Workbook"), stream}, {summary, otherSummary}}), DisplayLocale::english());
+        // A RECALCID record with engine 0: a later program asks for a full recalculation.
+        std::vector<Rec> recs = records(stream);
+        const auto bof = std::find_if(recs.begin(), recs.end(), [](const Rec& r) { return r.type == 0x0085; });
+        recs.insert(bof, Rec{0x01C1, QByteArray("\xC1\x01\0\0\0\0\0\0", 8)});
+        auto forced = Workbook::fromData(
+            cfb::build({{QStringLiteral("Workbook"), streamOf(recs)}, {summary, excelSummary}}),
+            DisplayLocale::english());
+        const QStringList stored{"Önbellekteki metin", "2.5", "TRUE", "#DIV/0!", "", "#N/A"};
+        for (int r = 2; r <= 7; ++r) {
+            QCOMPARE(excel->Worksheets(2).Cells(r, 1).Text(), stored[r - 2]);
+            QCOMPARE(other->Worksheets(2).Cells(r, 1).Text(), QStringLiteral("1"));
+            QCOMPARE(libre->Worksheets(2).Cells(r, 1).Text(), QStringLiteral("1"));
+            QCOMPARE(forced->Worksheets(2).Cells(r, 1).Text(), QStringLiteral("1"));
+        }
+    }
+
+    // LibreOffice has stored text results as the number 0 without a STRING record: the texts still show.
+    void textResultsStoredAsZero() {
+        std::vector<Rec> recs = records(workbookStream(QStringLiteral("formulas_lo.xls")));
+        std::vector<Rec> out;
+        int changed = 0;
+        for (const Rec& r : recs) {
+            if (r.type == 0x0207) continue;
+            Rec c = r;
+            if (r.type == 0x0006 && uint8_t(r.data[6]) == 0 && uint8_t(r.data[12]) == 0xFF &&
+                uint8_t(r.data[13]) == 0xFF) {
+                c.data.replace(6, 8, QByteArray(8, '\0'));
+                ++changed;
+            }
+            out.push_back(c);
+        }
+        QVERIFY(changed >= 10);
+        auto book = Workbook::fromData(cfb::build({{QStringLiteral("Workbook"), streamOf(out)}}),
+                                       DisplayLocale::english());
+        const Worksheet& ws = book->Worksheets(QStringLiteral("Liste"));
+        QCOMPARE(ws.Cells(1, 4).Text(), QStringLiteral("ahmet YILMAZ"));
+        QCOMPARE(ws.Cells(2, 5).Text(), QStringLiteral("Sayın Ayşe KAYA"));
+        QCOMPARE(ws.Cells(3, 6).Text(), QStringLiteral("yok"));
+        QCOMPARE(ws.Cells(5, 7).Text(), QStringLiteral("90 532 123 45 67"));
+    }
+
+    // Letter case in formulas follows the user's language; numbers become texts with its separators.
+    void formulasInTheUsersLocale() {
+        auto book = Workbook::Open(fixture(QStringLiteral("formulas_lo.xls")), turkish());
+        const Worksheet& ws = book->Worksheets(QStringLiteral("Liste"));
+        QCOMPARE(ws.Cells(3, 5).Text(), QStringLiteral("Sayın Mehmet DEMİR"));
+        QCOMPARE(ws.Cells(1, 5).Text(), QStringLiteral("Sayın Ahmet YILMAZ"));
+        auto xlwt = Workbook::Open(fixture(QStringLiteral("formulas_xlwt.xls")), turkish());
+        const Worksheet& f = xlwt->Worksheets(QStringLiteral("Formüller"));
+        QCOMPARE(f.Cells(2, 1).Text(), QStringLiteral("Ahmet-ayşe-2,5"));
+        QCOMPARE(f.Cells(7, 1).Text(), QStringLiteral("AYŞEabç"));
+        QCOMPARE(f.Cells(42, 1).Text(), QStringLiteral("0,333333333333333"));
     }
 
     void columnLetters_data() {
