@@ -348,31 +348,86 @@ class WorkbookTest : public QObject {
                  dump(*Workbook::fromData(original, DisplayLocale::english())));
     }
 
+    // Each refusal says why in Turkish: the wizard shows it under its own Turkish sentence.
     void refusedFiles_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("kind");
-        QTest::newRow("missing file") << "nonesuch.xls" << int(WorkbookError::Kind::CannotOpen);
-        QTest::newRow("text file") << "not_xls.xls" << int(WorkbookError::Kind::NotCompoundFile);
-        QTest::newRow("no workbook stream")
-            << "no_workbook.xls" << int(WorkbookError::Kind::NoWorkbookStream);
-        QTest::newRow("Excel 5 (Book stream)") << "biff5.xls" << int(WorkbookError::Kind::OlderFormat);
-        QTest::newRow("Excel 4 worksheet") << "biff4.xls" << int(WorkbookError::Kind::OlderFormat);
-        QTest::newRow("password") << "encrypted.xls" << int(WorkbookError::Kind::Encrypted);
-        QTest::newRow("shared-string count lies")
-            << "sst_count_lies.xls" << int(WorkbookError::Kind::Damaged);
-        QTest::newRow("sector chain loops") << "chain_loop.xls" << int(WorkbookError::Kind::Damaged);
+        QTest::addColumn<QString>("message"); // how the reason starts
+        QTest::newRow("missing file") << "nonesuch.xls" << int(WorkbookError::Kind::CannotOpen)
+                                      << "Dosya açılamadı (dosya bulunamadı): ";
+        QTest::newRow("a folder") << "" << int(WorkbookError::Kind::CannotOpen)
+                                  << "Dosya açılamadı (bu bir klasör): ";
+        QTest::newRow("text file") << "not_xls.xls" << int(WorkbookError::Kind::NotCompoundFile)
+                                   << "Bu bir .xls dosyası değil";
+        QTest::newRow("no workbook stream") << "no_workbook.xls" << int(WorkbookError::Kind::NoWorkbookStream)
+                                            << "Dosyada Excel çalışma kitabı yok";
+        QTest::newRow("Excel 5 (Book stream)") << "biff5.xls" << int(WorkbookError::Kind::OlderFormat)
+                                               << "Excel 5.0/95 çalışma kitabı; yalnızca Excel 97";
+        QTest::newRow("Excel 4 worksheet") << "biff4.xls" << int(WorkbookError::Kind::OlderFormat)
+                                           << "Excel 2.x - 4.0 çalışma sayfası; yalnızca Excel 97";
+        QTest::newRow("password") << "encrypted.xls" << int(WorkbookError::Kind::Encrypted)
+                                  << "Çalışma kitabı parolayla korunuyor";
+        QTest::newRow("shared-string count lies") << "sst_count_lies.xls" << int(WorkbookError::Kind::Damaged)
+                                                  << "Çalışma kitabı bozuk: metin verisi yarıda kesilmiş";
+        QTest::newRow("sector chain loops") << "chain_loop.xls" << int(WorkbookError::Kind::Damaged)
+                                            << "Dosya bozuk (OLE kabı): akış zinciri kendine dönüyor";
     }
     void refusedFiles() {
         QFETCH(QString, file);
         QFETCH(int, kind);
+        QFETCH(QString, message);
         try {
             auto book = Workbook::Open(fixture(file), DisplayLocale::english());
             dump(*book);
             QFAIL("no error");
         } catch (const WorkbookError& e) {
             QCOMPARE(int(e.kind()), kind);
-            QVERIFY(!e.message().isEmpty());
+            QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
         }
+        auto book = Workbook::Open(fixture(QStringLiteral("basic.xls")), DisplayLocale::english());
+        try {
+            book->Worksheets(QStringLiteral("Yok"));
+            QFAIL("no error");
+        } catch (const WorkbookError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Yok adlı çalışma sayfası yok"));
+        }
+    }
+
+    // Damage that leaves a readable shape: the globals ended early (no sheet list), a fixed-size cell record
+    // of another length. Each is refused rather than read with cells missing.
+    void refusesDamageThatLooksWhole_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("size"); // the record's new length; -1: retyped as EOF
+        QTest::newRow("first FONT retyped as EOF") << "basic.xls" << 0x0031 << -1;
+        QTest::newRow("NUMBER of 654 bytes") << "basic.xls" << 0x0203 << 654;
+        QTest::newRow("NUMBER of 13 bytes") << "basic.xls" << 0x0203 << 13;
+        QTest::newRow("LABELSST of 12 bytes") << "basic.xls" << 0x00FD << 12;
+        QTest::newRow("RK of 14 bytes") << "records.xls" << 0x027E << 14;
+        QTest::newRow("MULRK one byte longer") << "records.xls" << 0x00BD << 25;
+        QTest::newRow("BOOLERR of 10 bytes") << "records.xls" << 0x0205 << 10;
+        QTest::newRow("BLANK of 8 bytes") << "basic.xls" << 0x0201 << 8;
+        QTest::newRow("FORMULA without its expression") << "records.xls" << 0x0006 << 22;
+    }
+    void refusesDamageThatLooksWhole() {
+        QFETCH(QString, file);
+        QFETCH(int, type);
+        QFETCH(int, size);
+        std::vector<Rec> recs = records(unpadded(workbookStream(file)));
+        bool inSheet = false, done = false;
+        int depth = 0;
+        for (Rec& r : recs) {
+            if (r.type == 0x0809 && depth++ == 0 && &r != &recs.front()) inSheet = true;
+            if (r.type == 0x000A) --depth;
+            if (done || r.type != type || (type != 0x0031 && !inSheet)) continue;
+            if (size < 0)
+                r.type = 0x000A;
+            else
+                r.data = r.data.leftJustified(size, '\0', true);
+            done = true;
+        }
+        QVERIFY(done);
+        QCOMPARE(errorOf(cfb::build({{QStringLiteral("Workbook"), streamOf(recs)}})), WorkbookError::Kind::Damaged);
     }
 
     void refusesEveryTruncation_data() {
