@@ -4,6 +4,9 @@
 #include <QDate>
 
 #include <charconv>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <cmath>
 #include <string>
 
@@ -178,6 +181,52 @@ bool allOf(const QString& s, QChar c) {
     return !s.isEmpty();
 }
 
+// The month and day names and AM/PM of a Windows locale identifier (its low 16 bits; other bits choose a
+// calendar or digits); null for one this table does not know.
+const DisplayLocale* namesOfLanguage(uint lcid) {
+    struct Known {
+        uint16_t id;
+        QLocale::Language language;
+        QLocale::Territory territory;
+    };
+    static const Known known[] = {
+        {0x0409, QLocale::English, QLocale::UnitedStates}, {0x0809, QLocale::English, QLocale::UnitedKingdom},
+        {0x041F, QLocale::Turkish, QLocale::Turkey},       {0x0407, QLocale::German, QLocale::Germany},
+        {0x040C, QLocale::French, QLocale::France},        {0x0410, QLocale::Italian, QLocale::Italy},
+        {0x0C0A, QLocale::Spanish, QLocale::Spain},        {0x040A, QLocale::Spanish, QLocale::Spain},
+        {0x0413, QLocale::Dutch, QLocale::Netherlands},    {0x0419, QLocale::Russian, QLocale::Russia},
+        {0x0416, QLocale::Portuguese, QLocale::Brazil},    {0x0816, QLocale::Portuguese, QLocale::Portugal},
+        {0x0401, QLocale::Arabic, QLocale::SaudiArabia},   {0x0408, QLocale::Greek, QLocale::Greece},
+        {0x0415, QLocale::Polish, QLocale::Poland},        {0x0405, QLocale::Czech, QLocale::CzechRepublic},
+        {0x040E, QLocale::Hungarian, QLocale::Hungary},    {0x041D, QLocale::Swedish, QLocale::Sweden},
+        {0x0406, QLocale::Danish, QLocale::Denmark},       {0x0414, QLocale::NorwegianBokmal, QLocale::Norway},
+        {0x040B, QLocale::Finnish, QLocale::Finland},      {0x0411, QLocale::Japanese, QLocale::Japan},
+        {0x0412, QLocale::Korean, QLocale::SouthKorea},    {0x0804, QLocale::Chinese, QLocale::China},
+        {0x0404, QLocale::Chinese, QLocale::Taiwan},       {0x0422, QLocale::Ukrainian, QLocale::Ukraine},
+        {0x0418, QLocale::Romanian, QLocale::Romania},     {0x0402, QLocale::Bulgarian, QLocale::Bulgaria},
+        {0x041A, QLocale::Croatian, QLocale::Croatia},     {0x042C, QLocale::Azerbaijani, QLocale::Azerbaijan},
+        {0x0429, QLocale::Persian, QLocale::Iran},         {0x040D, QLocale::Hebrew, QLocale::Israel},
+    };
+    const uint16_t id = uint16_t(lcid & 0xFFFF);
+    const Known* hit = nullptr;
+    for (const Known& k : known)
+        if (k.id == id) hit = &k;
+    for (const Known& k : known) // another country of a known language
+        if (!hit && (k.id & 0x3FF) == (id & 0x3FF)) hit = &k;
+    if (!hit) return nullptr;
+    static std::mutex mutex;
+    static std::map<uint16_t, std::unique_ptr<DisplayLocale>> made;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto& slot = made[hit->id];
+    if (!slot) {
+        slot = std::make_unique<DisplayLocale>(hit->language == QLocale::English
+                                                   ? DisplayLocale::english()
+                                                   : DisplayLocale::fromLocale(QLocale(hit->language, hit->territory)));
+        if (hit->language == QLocale::English) slot->language = QLocale::English;
+    }
+    return slot.get();
+}
+
 NumberFormat::Section parseSection(const QString& code) {
     using T = NumberFormat::Token;
     NumberFormat::Section s;
@@ -215,6 +264,9 @@ NumberFormat::Section parseSection(const QString& code) {
             if (inner.startsWith(u'$')) {
                 const int dash = inner.indexOf(u'-');
                 addLiteral(tk, inner.mid(1, dash < 0 ? -1 : dash - 1));
+                bool ok = false;
+                const uint lcid = dash < 0 ? 0 : inner.mid(dash + 1).toUInt(&ok, 16);
+                if (ok) s.names = namesOfLanguage(lcid);
             } else if (allOf(inner, u'h')) {
                 tk.push_back({T::ElapsedHours, 0, int(inner.size()), {}});
             } else if (allOf(inner, u'm')) {
@@ -868,6 +920,7 @@ QString NumberFormat::formatDate(const Section& s, double value, const DisplayLo
     const qint64 fraction = inDay % unit;
     const int hour = int(seconds / 3600), minute = int(seconds / 60 % 60), second = int(seconds % 60);
     const Ymd date = dateOf(days, dates1904);
+    const DisplayLocale& names = s.names ? *s.names : locale;
 
     QString out;
     for (const Token& t : s.tokens) {
@@ -882,19 +935,19 @@ QString NumberFormat::formatDate(const Section& s, double value, const DisplayLo
             if (t.count <= 2)
                 out += padded(date.month, t.count);
             else if (t.count == 3)
-                out += nameAt(locale.monthAbbreviations, date.month - 1);
+                out += nameAt(names.monthAbbreviations, date.month - 1);
             else if (t.count == 5)
-                out += nameAt(locale.monthNames, date.month - 1).left(1);
+                out += nameAt(names.monthNames, date.month - 1).left(1);
             else
-                out += nameAt(locale.monthNames, date.month - 1);
+                out += nameAt(names.monthNames, date.month - 1);
             break;
         case Token::Day:
             if (t.count <= 2)
                 out += padded(date.day, t.count);
             else if (t.count == 3)
-                out += nameAt(locale.dayAbbreviations, date.weekday);
+                out += nameAt(names.dayAbbreviations, date.weekday);
             else
-                out += nameAt(locale.dayNames, date.weekday);
+                out += nameAt(names.dayNames, date.weekday);
             break;
         case Token::Hour: {
             int h = hour;
@@ -928,7 +981,7 @@ QString NumberFormat::formatDate(const Section& s, double value, const DisplayLo
             break;
         case Token::AmPm:
             if (t.count == 5) {
-                out += hour < 12 ? locale.am : locale.pm;
+                out += hour < 12 ? names.am : names.pm;
             } else {
                 const bool upper = t.ch == u'A';
                 const QChar c = hour < 12 ? QLatin1Char('a') : QLatin1Char('p');
