@@ -194,6 +194,7 @@ class Evaluator {
           dates1904_(settings.dates1904) {}
 
     Value run() {
+        stack_.reserve(8);
         size_t pos = 0;
         while (pos < size_) {
             if (!cells_.charge(1) || stack_.size() > kMaxStack) return Value::unsupported();

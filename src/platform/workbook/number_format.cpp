@@ -2,6 +2,7 @@
 #include "platform/workbook/number_format.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <map>
@@ -31,15 +32,21 @@ Decimal toDecimal(double v) {
     if (!(v > 0)) return d;
     char buf[48];
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    std::string_view s(buf, r.ptr - buf); // d.dddddddddddddde+XX
-    const size_t e = s.find('e');
-    d.digits.reserve(15);
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.') d.digits.push_back(s[i]);
+    // d.dddddddddddddde+XX: the digits without the point and the trailing zeros.
+    const char* e = buf;
+    while (e < r.ptr && *e != 'e')
+        ++e;
+    char digits[24];
+    int n = 0;
+    for (const char* p = buf; p < e; ++p)
+        if (*p != '.') digits[n++] = *p;
+    while (n > 0 && digits[n - 1] == '0')
+        --n;
+    if (n == 0) return d;
     int exp = 0;
-    std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exp);
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp);
+    d.digits.assign(digits, size_t(n));
     d.point = exp + 1;
-    trimZeros(d);
     return d;
 }
 
@@ -82,7 +89,34 @@ char fractionDigit(const Decimal& d, int j) {
     return i < 0 || i >= int(d.digits.size()) ? '0' : d.digits[i];
 }
 
-void appendDigits(QString& out, const std::string& s) {
+// A text built in place and made a QString once: formatting appends one character at a time.
+class TextOut {
+  public:
+    TextOut& operator+=(QChar c) {
+        buf_.append(c.unicode());
+        return *this;
+    }
+    TextOut& operator+=(QLatin1Char c) {
+        buf_.append(char16_t(uchar(c.toLatin1())));
+        return *this;
+    }
+    TextOut& operator+=(const QString& s) {
+        buf_.append(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+        return *this;
+    }
+    TextOut& operator+=(QLatin1String s) {
+        for (char c : s)
+            buf_.append(char16_t(uchar(c)));
+        return *this;
+    }
+    operator QString() const { return QString(reinterpret_cast<const QChar*>(buf_.constData()), buf_.size()); }
+
+  private:
+    QVarLengthArray<char16_t, 48> buf_;
+};
+
+template <class Out>
+void appendDigits(Out& out, const std::string& s) {
     for (char c : s)
         out += QLatin1Char(c);
 }
@@ -92,7 +126,7 @@ QString scientific(const Decimal& value, const DisplayLocale& locale) {
     const int e0 = m.point - 1;
     roundKeep(m, std::abs(e0) >= 99 ? 5 : 6);
     const int e = m.point - 1;
-    QString out;
+    TextOut out;
     out += QLatin1Char(m.digits[0]);
     if (m.digits.size() > 1) {
         out += locale.decimalPoint;
@@ -106,6 +140,8 @@ QString scientific(const Decimal& value, const DisplayLocale& locale) {
 }
 
 QString generalAbs(double v, const DisplayLocale& locale) {
+    // Whole numbers of up to 11 digits show as they are, the common case of phone numbers and counts.
+    if (v < 1e11 && v == std::floor(v)) return QString::number(qint64(v));
     Decimal d = toDecimal(v);
     if (d.zero()) return QStringLiteral("0");
     const int e = d.point - 1;
@@ -113,7 +149,7 @@ QString generalAbs(double v, const DisplayLocale& locale) {
         Decimal r = d;
         roundDecimals(r, e >= 0 ? std::max(0, 9 - e) : 9);
         if (r.point <= 11) {
-            QString out;
+            TextOut out;
             const std::string ip = integerDigits(r);
             if (ip.empty())
                 out += QLatin1Char('0');
@@ -726,7 +762,7 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
         if (fractionDigit(d, j) != '0') lastSignificant = j;
     const std::string ep = std::to_string(std::abs(exponent));
 
-    QString out;
+    TextOut out;
     if (negative) out += QLatin1Char('-');
     auto group = [&](int fromRight) {
         if (s.grouping && fromRight > 0 && fromRight % 3 == 0) out += locale.groupSeparator;
@@ -922,7 +958,7 @@ QString NumberFormat::formatDate(const Section& s, double value, const DisplayLo
     const Ymd date = dateOf(days, dates1904);
     const DisplayLocale& names = s.names ? *s.names : locale;
 
-    QString out;
+    TextOut out;
     for (const Token& t : s.tokens) {
         switch (t.kind) {
         case Token::Literal:

@@ -192,12 +192,15 @@ class Continued {
             const uint32_t n = std::min(count, (ends_[seg_] - pos_) / width);
             if (n == 0) damaged(QStringLiteral("bir karakter iki kayda bölünmüş"));
             const char* p = bytes_.constData() + pos_;
+            const size_t at = out.size();
+            out.resize(at + n);
+            char16_t* dst = out.data() + at;
             if (high)
                 for (uint32_t i = 0; i < n; ++i)
-                    out.push_back(char16_t(le16(p + 2 * i)));
+                    dst[i] = char16_t(le16(p + 2 * i));
             else
                 for (uint32_t i = 0; i < n; ++i)
-                    out.push_back(char16_t(uint8_t(p[i])));
+                    dst[i] = char16_t(uint8_t(p[i]));
             pos_ += n * width;
             count -= n;
         }
@@ -311,6 +314,7 @@ struct WorkbookData {
     struct SheetInfo {
         QString name;
         uint32_t offset;
+        qint64 end = 0; // where the next substream starts, or the stream ends
     };
     DisplayLocale locale;
     std::optional<CompoundStream> stream;
@@ -369,11 +373,27 @@ struct WorksheetData {
     std::vector<FormulaCell> formulas;
     std::vector<uint8_t> tokens;
     std::array<uint16_t, 256> pixels{};
-    const StoredCell* find(uint32_t key) const {
-        auto it = std::lower_bound(cells.begin(), cells.end(), key,
-                                   [](const StoredCell& c, uint32_t k) { return c.key < k; });
-        return it != cells.end() && it->key == key ? &*it : nullptr;
+    // Cells are mostly read in order, and formulas mostly name cells near their own: the search starts
+    // from where the last one (for that reader) was found.
+    const StoredCell* find(uint32_t key, size_t& hint) const {
+        const size_t n = cells.size();
+        if (hint < n && cells[hint].key == key) return &cells[hint];
+        if (hint + 1 < n && cells[hint + 1].key == key) return &cells[++hint];
+        auto first = cells.begin(), last = cells.end();
+        if (hint < n) {
+            const size_t lo = hint >= 16 ? hint - 16 : 0, hi = std::min(n, hint + 16);
+            if (cells[lo].key <= key && cells[hi - 1].key >= key) {
+                first = cells.begin() + qsizetype(lo);
+                last = cells.begin() + qsizetype(hi);
+            }
+        }
+        auto it = std::lower_bound(first, last, key, [](const StoredCell& c, uint32_t k) { return c.key < k; });
+        if (it == last || it->key != key) return nullptr;
+        hint = size_t(it - cells.begin());
+        return &*it;
     }
+    mutable size_t readHint = 0;
+    mutable size_t formulaHint = 0;
 };
 
 WorkbookError::WorkbookError(Kind kind, const QString& message)
@@ -565,6 +585,7 @@ void readGlobals(WorkbookData& book) {
         if (it == subs.end() || it->offset != info.offset || it->taken)
             damaged(QStringLiteral("%1 sayfası gösterilen yerde başlamıyor").arg(info.name));
         it->taken = true;
+        info.end = it + 1 != subs.end() ? (it + 1)->offset : book.stream->size();
         if (type == 0 && it->kind == 0x10) {
             book.worksheetOfTab.push_back(int(book.sheets.size()));
             book.sheets.push_back(info);
@@ -588,7 +609,8 @@ void expectSize(const RecordHeader& r, uint32_t size, const char* what) {
                     .arg(size));
 }
 
-std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offset) {
+std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, const WorkbookData::SheetInfo& info) {
+    const uint32_t offset = info.offset;
     auto sheet = std::make_unique<WorksheetData>();
     Records records(*book.stream, offset);
     RecordHeader r;
@@ -608,23 +630,11 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offs
     };
     std::vector<Shared> shared;
     {
-        // A first pass counts the cells, so that they take no more memory than they need.
-        Records counting(*book.stream, offset);
-        counting.next(r);
-        size_t cells = 0;
-        for (int d = 1; d > 0 && counting.next(r);) {
-            if (r.type == kBof)
-                ++d;
-            else if (r.type == kEof)
-                --d;
-            else if (d == 1 &&
-                     (r.type == kLabelSst || r.type == kLabel || r.type == kRString || r.type == kNumber ||
-                      r.type == kRk || r.type == kFormula || r.type == kBoolErr))
-                ++cells;
-            else if (d == 1 && r.type == kMulRk && r.data.size >= 6)
-                cells += (r.data.size - 6) / 6;
-        }
-        sheet->cells.reserve(cells);
+        // Room for as many cells as the sheet's bytes could hold (a MULRK packs one in 6 bytes). Memory
+        // that is reserved but never written takes no room, so the cells need no counting pass first.
+        const qint64 bytes = std::max<qint64>(0, info.end - offset);
+        sheet->cells.reserve(size_t(bytes / 6 + 1));
+        if (!book.trustResults) sheet->formulas.reserve(size_t(bytes / 26 + 1));
     }
     const uint32_t sstCount = book.sstCount();
     auto add = [&](uint16_t row, uint16_t col, uint16_t xf, uint8_t kind) -> StoredCell* {
@@ -809,7 +819,6 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offs
             cells[out++] = cells[i];
     }
     cells.resize(out);
-    cells.shrink_to_fit();
     // A cell that refers to a shared formula takes its tokens; one that refers to an array formula (or to
     // nothing) has none and keeps its stored result.
     if (!shared.empty()) {
@@ -857,8 +866,14 @@ class FormulaEngine : public fx::Cells {
         if (f.state == FormulaCell::Done) return f.result;
         const size_t allowed = std::min(kPerCell, total_);
         budget_ = allowed;
-        std::vector<Ref> queue{{sheet, index}};
         f.pending = true;
+        std::vector<Ref> queue;
+        try {
+            evaluateOne({sheet, index});
+        } catch (const TooDeep& deep) {
+            formulaAt(deep.cell).pending = true;
+            queue = {{sheet, index}, deep.cell};
+        }
         while (!queue.empty()) {
             const Ref r = queue.back();
             FormulaCell& g = formulaAt(r);
@@ -876,6 +891,7 @@ class FormulaEngine : public fx::Cells {
                 queue.push_back(deep.cell);
             }
         }
+        f.pending = false;
         total_ -= allowed - budget_;
         return f.result;
     }
@@ -883,7 +899,7 @@ class FormulaEngine : public fx::Cells {
     fx::Value value(int sheet, int row, int column) override {
         WorksheetData* d = data(sheet);
         if (!d || row < 0 || row > 0xFFFF || column < 0 || column > 0xFF) return fx::Value::unsupported();
-        const StoredCell* c = d->find(uint32_t(row) << 8 | uint32_t(column));
+        const StoredCell* c = d->find(uint32_t(row) << 8 | uint32_t(column), d->formulaHint);
         return c ? valueOf(sheet, *d, *c) : fx::Value();
     }
 
@@ -1027,7 +1043,7 @@ WorksheetData* FormulaEngine::data(int sheet) {
     auto& slot = book_.sheetData[size_t(sheet)];
     if (!slot) {
         try {
-            slot = readSheet(book_, book_.sheets[size_t(sheet)].offset);
+            slot = readSheet(book_, book_.sheets[size_t(sheet)]);
         } catch (const WorkbookError&) {
             return nullptr; // a damaged sheet gives nothing to a formula; read directly, it is refused
         }
@@ -1174,7 +1190,7 @@ QString Worksheet::Name() const {
 const WorksheetData& Worksheet::data() const {
     book_->checkOpen();
     auto& slot = book_->sheetData[size_t(index_)];
-    if (!slot) slot = readSheet(*book_, book_->sheets[size_t(index_)].offset);
+    if (!slot) slot = readSheet(*book_, book_->sheets[size_t(index_)]);
     return *slot;
 }
 
@@ -1192,7 +1208,7 @@ Worksheet::Cell Worksheet::Cells(int row, int column) const {
 QString Worksheet::text(int row, int column) const {
     checkCell(row, column);
     const WorksheetData& d = data();
-    const StoredCell* c = d.find(uint32_t(row - 1) << 8 | uint32_t(column - 1));
+    const StoredCell* c = d.find(uint32_t(row - 1) << 8 | uint32_t(column - 1), d.readHint);
     if (!c) return {};
     if (c->kind != kFormulaCell) return displayed(*book_, d, *c, column);
     const FormulaCell& f = d.formulas[c->index];
