@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,8 +16,41 @@ namespace {
 
 // A non-negative number as decimal digits: value = 0.digits x 10^point, digits without trailing zeros.
 // Excel keeps 15 significant digits; rounding on these digits (half away from zero) is what it shows.
+// At most 16 digits (15 and a carry), kept in place: numbers are formatted by the hundred thousand.
+class DigitString {
+  public:
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    char back() const { return d_[n_ - 1]; }
+    void pop_back() { --n_; }
+    void push_back(char c) {
+        if (n_ < sizeof d_) d_[n_++] = c;
+    }
+    void reserve(size_t) {}
+    void resize(size_t n) { n_ = uint8_t(std::min(n, size_t(n_))); }
+    void assign(const char* p, size_t n) {
+        n_ = uint8_t(std::min(n, sizeof d_));
+        std::memcpy(d_, p, n_);
+    }
+    void prepend(char c) {
+        std::memmove(d_ + 1, d_, std::min<size_t>(n_, sizeof d_ - 1));
+        d_[0] = c;
+        n_ = uint8_t(std::min<size_t>(n_ + 1, sizeof d_));
+    }
+    char& operator[](size_t i) { return d_[i]; }
+    char operator[](size_t i) const { return d_[i]; }
+    std::string substr(size_t from, size_t count = std::string::npos) const {
+        if (from >= n_) return {};
+        return std::string(d_ + from, std::min(count, n_ - from));
+    }
+
+  private:
+    char d_[24];
+    uint8_t n_ = 0;
+};
+
 struct Decimal {
-    std::string digits;
+    DigitString digits;
     int point = 0;
     bool zero() const { return digits.empty(); }
 };
@@ -64,7 +98,7 @@ void roundKeep(Decimal& d, int keep) {
         while (i >= 0 && d.digits[i] == '9')
             d.digits[i--] = '0';
         if (i < 0) {
-            d.digits.insert(d.digits.begin(), '1');
+            d.digits.prepend('1');
             ++d.point;
         } else {
             ++d.digits[i];
@@ -93,26 +127,40 @@ char fractionDigit(const Decimal& d, int j) {
 class TextOut {
   public:
     TextOut& operator+=(QChar c) {
-        buf_.append(c.unicode());
+        put(c.unicode());
         return *this;
     }
     TextOut& operator+=(QLatin1Char c) {
-        buf_.append(char16_t(uchar(c.toLatin1())));
+        put(char16_t(uchar(c.toLatin1())));
         return *this;
     }
     TextOut& operator+=(const QString& s) {
-        buf_.append(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+        for (QChar c : s)
+            put(c.unicode());
         return *this;
     }
     TextOut& operator+=(QLatin1String s) {
         for (char c : s)
-            buf_.append(char16_t(uchar(c)));
+            put(char16_t(uchar(c)));
         return *this;
     }
-    operator QString() const { return QString(reinterpret_cast<const QChar*>(buf_.constData()), buf_.size()); }
+    operator QString() const {
+        QString out(reinterpret_cast<const QChar*>(buf_), n_);
+        if (!more_.empty()) out += QStringView(more_.data(), qsizetype(more_.size()));
+        return out;
+    }
 
   private:
-    QVarLengthArray<char16_t, 48> buf_;
+    void put(char16_t c) {
+        if (n_ < kInPlace && more_.empty())
+            buf_[n_++] = c;
+        else
+            more_.push_back(c);
+    }
+    static constexpr int kInPlace = 64;
+    char16_t buf_[kInPlace];
+    int n_ = 0;
+    std::u16string more_; // what does not fit in place, in order after it
 };
 
 template <class Out>
