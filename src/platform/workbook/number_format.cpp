@@ -65,19 +65,17 @@ Decimal toDecimal(double v) {
     Decimal d;
     if (!(v > 0)) return d;
     char buf[48];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    // d.dddddddddddddde+XX: the digits without the point and the trailing zeros.
-    const char* e = buf;
-    while (e < r.ptr && *e != 'e')
-        ++e;
-    char digits[24];
-    int n = 0;
-    for (const char* p = buf; p < e; ++p)
-        if (*p != '.') digits[n++] = *p;
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    // Always d.dddddddddddddde+XX (or e-XXX): the digits without the point, then the trailing zeros cut.
+    char digits[15];
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 14);
+    int n = 15;
     while (n > 0 && digits[n - 1] == '0')
         --n;
     if (n == 0) return d;
     int exp = 0;
+    const char* e = buf + 16; // 'e'
     std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp);
     d.digits.assign(digits, size_t(n));
     d.point = exp + 1;
@@ -152,16 +150,21 @@ class TextOut {
 
   private:
     void put(char16_t c) {
-        if (n_ < kInPlace && more_.empty())
+        if (n_ < kInPlace) [[likely]]
             buf_[n_++] = c;
         else
-            more_.push_back(c);
+            spill(c);
     }
+    void spill(char16_t c);
     static constexpr int kInPlace = 64;
     char16_t buf_[kInPlace];
     int n_ = 0;
     std::u16string more_; // what does not fit in place, in order after it
 };
+
+void TextOut::spill(char16_t c) {
+    more_.push_back(c);
+}
 
 template <class Out>
 void appendDigits(Out& out, const std::string& s) {
