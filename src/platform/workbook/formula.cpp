@@ -5,6 +5,7 @@
 #include "platform/workbook/number_format.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -194,7 +195,6 @@ class Evaluator {
           dates1904_(settings.dates1904) {}
 
     Value run() {
-        stack_.reserve(8);
         size_t pos = 0;
         while (pos < size_) {
             if (!cells_.charge(1) || stack_.size() > kMaxStack) return Value::unsupported();
@@ -318,7 +318,7 @@ class Evaluator {
                 if (int(stack_.size()) < argc) return Value::unsupported();
                 std::vector<Operand> args(std::make_move_iterator(stack_.end() - argc),
                                           std::make_move_iterator(stack_.end()));
-                stack_.resize(stack_.size() - size_t(argc));
+                stack_.resize(stack_.size() - argc);
                 Operand result;
                 if (!call(index, args, result)) return Value::unsupported();
                 stack_.push_back(std::move(result));
@@ -443,6 +443,12 @@ class Evaluator {
         return Value::err(kValue);
     }
 
+    // An operand's value, moved out of it when it holds one.
+    Value take(Operand& o) {
+        if (o.kind == Operand::Val) return std::move(o.v);
+        return deref(o);
+    }
+
     Value number(const Value& v) {
         switch (v.type) {
         case Value::Empty:
@@ -512,14 +518,21 @@ class Evaluator {
         Operand rhs = std::move(stack_.back());
         stack_.pop_back();
         Operand lhs = std::move(stack_.back());
-        Value a = deref(lhs), b = deref(rhs);
+        Value a = take(lhs), b = take(rhs);
         Value r;
         if (a.type == Value::Unsupported || b.type == Value::Unsupported) {
             r = Value::unsupported();
         } else if (op == 0x08) {
-            a = text(a);
-            b = text(b);
-            r = failed(a) ? a : failed(b) ? b : textResult(a.text + b.text);
+            if (a.type != Value::Text) a = text(a);
+            if (b.type != Value::Text) b = text(b);
+            if (failed(a)) {
+                r = std::move(a);
+            } else if (failed(b)) {
+                r = std::move(b);
+            } else {
+                a.text += b.text; // in place when the left text is this formula's own
+                r = textResult(std::move(a.text));
+            }
         } else if (op >= 0x09) {
             r = compare(a, b, op);
         } else {
@@ -1217,7 +1230,7 @@ class Evaluator {
     Cells& cells_;
     const DisplayLocale& locale_;
     bool dates1904_;
-    std::vector<Operand> stack_;
+    QVarLengthArray<Operand, 8> stack_;
     std::optional<QLocale> caseLocale_;
 };
 
