@@ -19,7 +19,7 @@ namespace platform::formula {
 namespace {
 
 constexpr int kMaxText = 32767; // Excel's longest text
-constexpr size_t kMaxStack = 4096;
+constexpr qsizetype kMaxStack = 4096;
 
 uint16_t le16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
