@@ -1,10 +1,12 @@
 // The workbook reader on files made by xlwt (and patched where xlwt cannot write a record).
 #include "platform/compound_file_builder.h"
 #include "platform/workbook/compound_file.h"
+#include "platform/workbook/formula.h"
 #include "platform/workbook/workbook.h"
 
 #include <QFile>
 
+#include <cstring>
 #include <vector>
 #include <QTest>
 
@@ -142,6 +144,119 @@ QByteArray workbookStream(const QString& file) {
     return CompoundFile(fixtureBytes(file)).stream(QStringLiteral("Workbook"))->readAll();
 }
 
+
+// Formula tokens for the evaluator's own tests, written the way Excel stores them.
+namespace tok {
+QByteArray num(double d) {
+    QByteArray b(9, '\0');
+    b[0] = 0x1F;
+    std::memcpy(b.data() + 1, &d, 8);
+    return b;
+}
+QByteArray str(const QString& s) {
+    QByteArray b;
+    b += char(0x17);
+    b += char(s.size());
+    b += char(1);
+    for (QChar c : s) {
+        b += char(c.unicode() & 0xFF);
+        b += char(c.unicode() >> 8);
+    }
+    return b;
+}
+QByteArray boolean(bool v) {
+    return QByteArray("\x1D", 1) + char(v);
+}
+QByteArray ref(int row, int col) { // 0-based, value class
+    QByteArray b(5, '\0');
+    b[0] = 0x44;
+    cfb::put16(b, 1, uint16_t(row));
+    cfb::put16(b, 3, uint16_t(0xC000 | col));
+    return b;
+}
+QByteArray area(int r1, int c1, int r2, int c2) {
+    QByteArray b(9, '\0');
+    b[0] = 0x25;
+    cfb::put16(b, 1, uint16_t(r1));
+    cfb::put16(b, 3, uint16_t(r2));
+    cfb::put16(b, 5, uint16_t(0xC000 | c1));
+    cfb::put16(b, 7, uint16_t(0xC000 | c2));
+    return b;
+}
+QByteArray op(int code) {
+    return QByteArray(1, char(code));
+}
+QByteArray fn(int index) { // fixed count of arguments
+    QByteArray b(3, '\0');
+    b[0] = 0x41;
+    cfb::put16(b, 1, uint16_t(index));
+    return b;
+}
+QByteArray fnv(int index, int argc) {
+    QByteArray b(4, '\0');
+    b[0] = 0x42;
+    b[1] = char(argc);
+    cfb::put16(b, 2, uint16_t(index));
+    return b;
+}
+} // namespace tok
+
+// A sheet for the evaluator: A1 12, B1 "abc", C1 TRUE, D1 #DIV/0!, E1 empty, A2 " 7 ", B2 "", A3 3.
+class TinySheet : public platform::formula::Cells {
+  public:
+    using Value = platform::formula::Value;
+    Value value(int sheet, int row, int column) override {
+        if (sheet != 0) return Value::unsupported();
+        switch (row << 8 | column) {
+        case 0x000:
+            return Value::num(12);
+        case 0x001:
+            return Value::str(QStringLiteral("abc"));
+        case 0x002:
+            return Value::boolean(true);
+        case 0x003:
+            return Value::err(platform::formula::kDiv0);
+        case 0x100:
+            return Value::str(QStringLiteral(" 7 "));
+        case 0x101:
+            return Value::str({});
+        case 0x200:
+            return Value::num(3);
+        default:
+            return {};
+        }
+    }
+    void forEach(int sheet, int r1, int c1, int r2, int c2, const std::function<bool(const Value&)>& visit) override {
+        for (int r = r1; r <= std::min(r2, 4); ++r)
+            for (int c = c1; c <= std::min(c2, 4); ++c) {
+                const Value v = value(sheet, r, c);
+                if (v.type != Value::Empty && !visit(v)) return;
+            }
+    }
+    int sheetOfReference(int) override { return -1; }
+    bool charge(size_t) override { return true; }
+};
+
+QString evaluated(const QByteArray& tokens, const DisplayLocale& locale = DisplayLocale::english()) {
+    using platform::formula::Value;
+    TinySheet cells;
+    const Value v = platform::formula::evaluate(reinterpret_cast<const uint8_t*>(tokens.constData()),
+                                                size_t(tokens.size()), {0, 9, 9}, false, cells, {&locale, false});
+    switch (v.type) {
+    case Value::Number:
+        return QStringLiteral("n:") + platform::formula::numberText(v.number, locale);
+    case Value::Text:
+        return QStringLiteral("t:") + v.text;
+    case Value::Bool:
+        return v.error ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case Value::Error:
+        return QStringLiteral("e:%1").arg(v.error, 2, 16, QLatin1Char('0'));
+    case Value::Unsupported:
+        return QStringLiteral("unsupported");
+    default:
+        return QStringLiteral("empty");
+    }
+}
 } // namespace
 
 class WorkbookTest : public QObject {
@@ -654,6 +769,87 @@ class WorkbookTest : public QObject {
         QCOMPARE(f.Cells(2, 1).Text(), QStringLiteral("Ahmet-ayşe-2,5"));
         QCOMPARE(f.Cells(7, 1).Text(), QStringLiteral("AYŞEabç"));
         QCOMPARE(f.Cells(42, 1).Text(), QStringLiteral("0,333333333333333"));
+    }
+
+    // Excel's conversions, comparisons and error propagation, and what the evaluator gives up on.
+    void evaluator_data() {
+        using namespace tok;
+        QTest::addColumn<QByteArray>("tokens");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("text that is no number") << ref(0, 1) + num(1) + op(0x03) << "e:0f";
+        QTest::newRow("number in blanks") << ref(1, 0) + num(1) + op(0x03) << "n:8";
+        QTest::newRow("group separator and point") << str("1,234.5") + num(2) + op(0x05) << "n:2469";
+        QTest::newRow("percent sign") << str("50%") + num(1) + op(0x05) << "n:0.5";
+        QTest::newRow("boolean as number") << ref(0, 2) + num(1) + op(0x03) << "n:2";
+        QTest::newRow("empty text is no number") << ref(1, 1) + num(0) + op(0x05) << "e:0f";
+        QTest::newRow("blank cell equals empty text") << ref(0, 4) + str("") + op(0x0B) << "TRUE";
+        QTest::newRow("blank cell equals 0") << ref(0, 4) + num(0) + op(0x0B) << "TRUE";
+        QTest::newRow("texts compared without case") << str("a") + str("B") + op(0x09) << "TRUE";
+        QTest::newRow("numbers before texts") << num(99) + str("a") + op(0x09) << "TRUE";
+        QTest::newRow("texts before booleans") << str("z") + boolean(false) + op(0x09) << "TRUE";
+        QTest::newRow("error passed on") << ref(0, 3) + str("x") + op(0x08) << "e:07";
+        QTest::newRow("left error first") << ref(0, 3) + ref(0, 1) + op(0x03) << "e:07";
+        QTest::newRow("division by zero") << num(1) + ref(0, 4) + op(0x06) << "e:07";
+        QTest::newRow("0^0") << num(0) + num(0) + op(0x07) << "e:24";
+        QTest::newRow("unary minus before power") << num(2) + op(0x13) + num(2) + op(0x07) << "n:4";
+        QTest::newRow("number to text") << num(1.0 / 3) + str("") + op(0x08) << "t:0.333333333333333";
+        QTest::newRow("boolean to text") << ref(0, 2) + str("") + op(0x08) << "t:TRUE";
+        QTest::newRow("SUM of a reference with an error in it")
+            << area(0, 0, 2, 4) + fnv(4, 1) << "e:07";
+        QTest::newRow("SUM of a clean range") << area(0, 0, 2, 0) + fnv(4, 1) << "n:15";
+        QTest::newRow("SUM of values given directly") << str("3") + boolean(true) + fnv(4, 2) << "n:4";
+        QTest::newRow("COUNT skips errors") << area(0, 0, 2, 4) + fnv(0, 1) << "n:2";
+        QTest::newRow("COUNTA counts empty texts") << area(0, 0, 2, 4) + fnv(169, 1) << "n:7";
+        QTest::newRow("AVERAGE of nothing") << area(5, 0, 6, 0) + fnv(5, 1) << "e:07";
+        QTest::newRow("AND over texts only") << area(0, 1, 1, 1) + fnv(36, 1) << "e:0f";
+        QTest::newRow("IF without an else") << boolean(false) + num(1) + fnv(1, 2) << "FALSE";
+        QTest::newRow("IF on a text") << str("abc") + num(1) + num(2) + fnv(1, 3) << "e:0f";
+        QTest::newRow("IF keeps an unused error away") << boolean(true) + num(1) + ref(0, 3) + fnv(1, 3) << "n:1";
+        QTest::newRow("ISBLANK of an empty text") << ref(1, 1) + fn(129) << "FALSE";
+        QTest::newRow("ISBLANK of a blank cell") << ref(0, 4) + fn(129) << "TRUE";
+        QTest::newRow("ISERROR") << ref(0, 3) + fn(3) << "TRUE";
+        QTest::newRow("REPT beyond Excel's longest text") << str("ab") + num(20000) + fn(30) << "e:0f";
+        QTest::newRow("SEARCH with an escaped star") << str("a~*") + str("xa*b") + fnv(82, 2) << "n:2";
+        QTest::newRow("SEARCH with wildcards") << str("b?d*f") + str("abcdeef") + fnv(82, 2) << "n:2";
+        QTest::newRow("FIND is case sensitive") << str("B") + str("abcB") + fnv(124, 2) << "n:4";
+        QTest::newRow("MID from 0") << str("abc") + num(0) + num(1) + fn(31) << "e:0f";
+        QTest::newRow("LEFT of a negative count") << str("abc") + num(-1) + fnv(115, 2) << "e:0f";
+        QTest::newRow("TRIM inner runs") << str("  a   b  ") + fn(118) << "t:a b";
+        QTest::newRow("PROPER") << str("aHMET o'neil") + fn(114) << "t:Ahmet O'Neil";
+        QTest::newRow("SUBSTITUTE one instance") << str("a-b-c") + str("-") + str("+") + num(2) + fnv(120, 4)
+                                                 << "t:a-b+c";
+        QTest::newRow("ROUND half away from zero") << num(-2.5) + num(0) + fn(27) << "n:-3";
+        QTest::newRow("ROUND on decimal digits") << num(1.005) + num(2) + fn(27) << "n:1.01";
+        QTest::newRow("ROUNDUP away from zero") << num(-1.231) + num(2) + fn(212) << "n:-1.24";
+        QTest::newRow("ROUNDDOWN to tens") << num(1239) + num(-1) + fn(213) << "n:1230";
+        QTest::newRow("INT rounds down") << num(-0.5) + fn(25) << "n:-1";
+        QTest::newRow("MOD takes the divisor's sign") << num(-7) + num(3) + fn(39) << "n:2";
+        QTest::newRow("MOD by zero") << num(5) + num(0) + fn(39) << "e:07";
+        QTest::newRow("DATE of 29 February 1900") << num(1900) + num(2) + num(29) + fn(65) << "n:60";
+        QTest::newRow("DATE before 1900") << num(99) + num(1) + num(1) + fn(65) << "n:36161";
+        QTest::newRow("DATE with month 0") << num(2024) + num(0) + num(1) + fn(65) << "n:45261";
+        QTest::newRow("DAY of day 60") << num(60) + fn(67) << "n:29";
+        QTest::newRow("YEAR of day 0") << num(0) + fn(69) << "n:1900";
+        QTest::newRow("MONTH of a negative day") << num(-1) + fn(68) << "e:24";
+        QTest::newRow("TEXT in a time format") << num(0.5) + str("h:mm AM/PM") + fn(48) << "t:12:00 PM";
+        QTest::newRow("TEXT of a text") << str("abc") + str("0.00") + fn(48) << "t:abc";
+        QTest::newRow("FIXED with its defaults") << num(1234.567) + fnv(14, 1) << "t:1,234.57";
+        QTest::newRow("VALUE of a boolean") << boolean(true) + fn(33) << "e:0f";
+        QTest::newRow("implicit intersection outside") << area(0, 0, 2, 0) + num(1) + op(0x03) << "e:0f";
+        QTest::newRow("deleted reference") << QByteArray("\x2A\0\0\0\0", 5) << "e:17";
+        QTest::newRow("a function it lacks") << num(1) + fnv(999, 1) << "unsupported";
+        QTest::newRow("a volatile function") << QByteArray("\x19\x01\0\0", 4) + fn(74) << "unsupported";
+        QTest::newRow("a defined name") << QByteArray("\x23\x01\0\0\0", 5) << "unsupported";
+        QTest::newRow("another sheet it cannot name") << QByteArray("\x3A\0\0\0\0\0\0", 7) << "unsupported";
+        QTest::newRow("a number cut short") << num(1).left(5) << "unsupported";
+        QTest::newRow("two values left") << num(1) + num(2) << "unsupported";
+        QTest::newRow("an operator without operands") << op(0x03) << "unsupported";
+        QTest::newRow("nothing at all") << QByteArray() << "unsupported";
+    }
+    void evaluator() {
+        QFETCH(QByteArray, tokens);
+        QFETCH(QString, result);
+        QCOMPARE(evaluated(tokens), result);
     }
 
     void columnLetters_data() {
