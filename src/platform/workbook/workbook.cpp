@@ -809,16 +809,22 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, const Workboo
 
     auto& cells = sheet->cells;
     auto less = [](const StoredCell& a, const StoredCell& b) { return a.key < b.key; };
-    if (!std::is_sorted(cells.begin(), cells.end(), less)) std::stable_sort(cells.begin(), cells.end(), less);
-    // A cell written twice keeps its last value.
-    size_t out = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (out > 0 && cells[out - 1].key == cells[i].key)
-            cells[out - 1] = cells[i];
-        else
-            cells[out++] = cells[i];
+    // Cells come in order from every known writer; only where they do not is there sorting to do.
+    size_t firstOff = 1;
+    while (firstOff < cells.size() && cells[firstOff - 1].key < cells[firstOff].key)
+        ++firstOff;
+    if (firstOff < cells.size()) {
+        std::stable_sort(cells.begin(), cells.end(), less);
+        // A cell written twice keeps its last value.
+        size_t out = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (out > 0 && cells[out - 1].key == cells[i].key)
+                cells[out - 1] = cells[i];
+            else
+                cells[out++] = cells[i];
+        }
+        cells.resize(out);
     }
-    cells.resize(out);
     // A cell that refers to a shared formula takes its tokens; one that refers to an array formula (or to
     // nothing) has none and keeps its stored result.
     if (!shared.empty()) {
