@@ -834,6 +834,9 @@ class WorkbookTest : public QObject {
         QTest::newRow("TEXT in a time format") << num(0.5) + str("h:mm AM/PM") + fn(48) << "t:12:00 PM";
         QTest::newRow("TEXT of a text") << str("abc") + str("0.00") + fn(48) << "t:abc";
         QTest::newRow("FIXED with its defaults") << num(1234.567) + fnv(14, 1) << "t:1,234.57";
+        QTest::newRow("FIXED with decimals left out") << num(1234.567) + op(0x16) + fnv(14, 2) << "t:1,235";
+        QTest::newRow("LEFT with the count left out") << str("abc") + op(0x16) + fnv(115, 2) << "t:";
+        QTest::newRow("LEFT without a count") << str("abc") + fnv(115, 1) << "t:a";
         QTest::newRow("VALUE of a boolean") << boolean(true) + fn(33) << "e:0f";
         QTest::newRow("implicit intersection outside") << area(0, 0, 2, 0) + num(1) + op(0x03) << "e:0f";
         QTest::newRow("deleted reference") << QByteArray("\x2A\0\0\0\0", 5) << "e:17";

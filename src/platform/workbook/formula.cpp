@@ -1088,8 +1088,8 @@ class Evaluator {
             QString s;
             qint64 n = 1;
             if (!textArg(v[0], s, failure)) return give(failure);
-            if (argc == 2 && args[1].kind != Operand::Missing && !countArg(v[1], 0, n, failure))
-                return give(failure);
+            // An argument left out counts as 0, as an argument not given at all counts as 1.
+            if (argc == 2 && !countArg(v[1], 0, n, failure)) return give(failure);
             return give(Value::str(fn == 115 ? s.left(qsizetype(n)) : s.right(qsizetype(n))));
         }
         case 31: { // MID
@@ -1203,8 +1203,7 @@ class Evaluator {
             if (!arity(1, 3)) return false;
             double d, places = 2;
             if (!numberArg(v[0], d, failure)) return give(failure);
-            if (argc >= 2 && args[1].kind != Operand::Missing && !numberArg(v[1], places, failure))
-                return give(failure);
+            if (argc >= 2 && !numberArg(v[1], places, failure)) return give(failure);
             bool noCommas = false;
             if (argc == 3) {
                 const Value b = boolean(v[2]);
