@@ -17,8 +17,9 @@ build: deps
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
-run: build
-	@scripts/run $(BUILD)
+# Builds only the program and the simulator, and runs them from run/, which clean leaves alone.
+run: deps
+	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/run $(BUILD) run
 
 clean:
 	rm -rf $(BUILD)

@@ -20,6 +20,10 @@
 
 #include <chrono>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+
 namespace {
 
 constexpr int Rows = 10000;
@@ -88,8 +92,8 @@ void BM_BulkSend(benchmark::State& state) {
         return;
     }
     Ayarlar a;
-    a.SMS_Kullanici = QString::fromUtf8(gateway_demo::User);
-    a.SMS_Sifre = QString::fromUtf8(gateway_demo::Password);
+    a.SMS_Kullanici = QString::fromUtf8(gateway::gateway_demo::User);
+    a.SMS_Sifre = QString::fromUtf8(gateway::gateway_demo::Password);
     a.WSAdresi = gateway().serviceUrl();
     a.Paket_Miktari = PacketSize;
     HttpClient http;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 
+using namespace platform;
+
 namespace {
 
 constexpr int Rows = 100000;

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <vector>
 
+using namespace core;
+
 namespace {
 const std::vector<QString>& numbers() {
     static const std::vector<QString> list = [] {

@@ -16,6 +16,10 @@
 #include <chrono>
 #include <map>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+
 namespace {
 
 Ayarlar settings() {

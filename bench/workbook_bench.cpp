@@ -14,6 +14,8 @@
 #include <string>
 #include <tuple>
 
+using namespace platform;
+
 namespace {
 
 const char* const kWithDates = VELONTRA_BENCH_XLS;

@@ -21,6 +21,12 @@
 #include <QTranslator>
 #include <memory>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+using namespace addressbook;
+using namespace wizard;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velontra"));
@@ -35,12 +41,16 @@ int main(int argc, char** argv) {
     QtDialogService dialogs;
     Clock clock;
     std::unique_ptr<Form1> form1;
+    bool ended = false;
 
     FrmSplash splash(ayarlar, guard, [&] {
         ProgramAyarlari_Oku(ayarlar);
         form1 = std::make_unique<Form1>(ayarlar, guard, dialogs, clock);
         form1->commandLineArguments = commandLineText(QCoreApplication::arguments());
-        QObject::connect(form1.get(), &Form1::programEnded, &app, [] { QCoreApplication::exit(0); });
+        QObject::connect(form1.get(), &Form1::programEnded, &app, [&ended] {
+            ended = true;
+            QCoreApplication::exit(0);
+        });
         form1->login = [&](Form1& f) { return FrmLogin_Goster(&f, ayarlar, dialogs); };
         form1->showSettings = [&](Form1& f) {
             Form3 form3(
@@ -63,5 +73,8 @@ int main(int argc, char** argv) {
     });
     if (!splash.Form_Load()) return 0;
     splash.show();
+    // Showing the start form may already run its activation, the main window's load and the login;
+    // an end asked for then came before the event loop and would be lost.
+    if (ended) return 0;
     return app.exec();
 }

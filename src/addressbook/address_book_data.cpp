@@ -12,6 +12,11 @@
 #include <numeric>
 #include <vector>
 
+namespace addressbook {
+
+using namespace platform;
+using namespace core;
+
 namespace {
 // SQLite's own ORDER BY compares code points; names sort as a Turkish reader expects instead. Nulls
 // come first, as the database the tables come from put them.
@@ -146,3 +151,5 @@ bool storeMembers(Database& db, std::int32_t groupId, const QList<std::int32_t>&
         return true;
     });
 }
+
+} // namespace addressbook

@@ -10,7 +10,11 @@
 #include <cstdint>
 #include <optional>
 
+namespace platform {
 class Database;
+}
+
+namespace addressbook {
 
 // One row of a contact grid: Ad, Soyad and GSM as the grids show them (trimmed, null as empty), and
 // the contact's key in decimal (empty for a membership whose contact is gone).
@@ -29,22 +33,24 @@ struct GroupItem {
 
 // Every contact, ordered by the stored A_Ad (untrimmed, null first) in Turkish collation; nullopt on
 // a database error.
-std::optional<QList<ContactRow>> contactRows(Database& db);
+std::optional<QList<ContactRow>> contactRows(platform::Database& db);
 // The members of a group with their contacts' fields, ordered by the contact's A_Ad like contactRows.
-std::optional<QList<ContactRow>> memberRows(Database& db, std::int32_t groupId);
+std::optional<QList<ContactRow>> memberRows(platform::Database& db, std::int32_t groupId);
 // Every group, ordered by its stored name in Turkish collation.
-std::optional<QList<GroupItem>> groupItems(Database& db);
+std::optional<QList<GroupItem>> groupItems(platform::Database& db);
 
 // The contact's whole record; nullopt when there is none or on error.
-std::optional<QSqlRecord> contactRecord(Database& db, std::int32_t id);
+std::optional<QSqlRecord> contactRecord(platform::Database& db, std::int32_t id);
 // Writes the named fields (field, text) into contact id, or into a new contact when no contact has
 // that key. False on error, with nothing written.
-bool saveContact(Database& db, std::int32_t id, const QList<QPair<QString, QString>>& fields);
-bool deleteContact(Database& db, std::int32_t id);
+bool saveContact(platform::Database& db, std::int32_t id, const QList<QPair<QString, QString>>& fields);
+bool deleteContact(platform::Database& db, std::int32_t id);
 
-bool addGroup(Database& db, const QString& name);
+bool addGroup(platform::Database& db, const QString& name);
 // The group and its memberships, in one transaction.
-bool deleteGroup(Database& db, std::int32_t id);
+bool deleteGroup(platform::Database& db, std::int32_t id);
 // Replaces the group's memberships by the given contact keys, in one transaction, so that a failure
 // keeps the stored membership whole.
-bool storeMembers(Database& db, std::int32_t groupId, const QList<std::int32_t>& userIds);
+bool storeMembers(platform::Database& db, std::int32_t groupId, const QList<std::int32_t>& userIds);
+
+} // namespace addressbook

@@ -8,6 +8,10 @@
 
 #include <QHash>
 
+namespace addressbook {
+
+using namespace platform;
+using namespace core;
 using namespace ajanda;
 
 std::optional<std::int32_t> rowKey(const Grid& grid, int row) {
@@ -58,3 +62,5 @@ QString checkedNumbers(const Grid& grid) {
         if (grid.cellText(SecCol, row) == Isaretli) numbers << grid.cellText(GsmCol, row);
     return numbers.join(QLatin1Char(','));
 }
+
+} // namespace addressbook

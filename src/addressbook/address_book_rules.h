@@ -7,8 +7,15 @@
 #include <cstdint>
 #include <optional>
 
-struct Ayarlar;
+namespace platform {
 class Grid;
+}
+
+namespace core {
+struct Ayarlar;
+}
+
+namespace addressbook {
 
 // The grids' columns.
 namespace ajanda {
@@ -22,12 +29,12 @@ inline const QString Isaretli = QStringLiteral("1");
 
 // The key of a data row: the leading number of column 5 as a whole number, 0 when the cell is empty;
 // nullopt when it does not fit 32 bits.
-std::optional<std::int32_t> rowKey(const Grid& grid, int row);
+std::optional<std::int32_t> rowKey(const platform::Grid& grid, int row);
 
 // The row the type-ahead goes to for a typed text: the first row after activeRow whose column-2 text,
 // in Turkish upper case, begins with the typed text in Turkish upper case, else the first such row from
 // the top; 0 when no row matches.
-int typeAheadRow(const Grid& grid, int activeRow, const QString& typed);
+int typeAheadRow(const platform::Grid& grid, int activeRow, const QString& typed);
 
 // The recipients text read as the send preparation reads it: ";" counts as ",", blanks are removed,
 // the text is split at ","; an empty text gives no pieces.
@@ -35,8 +42,10 @@ QStringList recipientPieces(const QString& recipients);
 
 // Sets the mark of the first row whose column-4 number normalises to the number of each recipient.
 // Sets marks only, never clears one.
-void checkRecipients(Grid& grid, const QString& recipients, const Ayarlar& ayarlar);
+void checkRecipients(platform::Grid& grid, const QString& recipients, const core::Ayarlar& ayarlar);
 
 // The column-4 texts of the rows marked exactly "1", in the grid's order, joined by ","; empty text
 // when none is marked.
-QString checkedNumbers(const Grid& grid);
+QString checkedNumbers(const platform::Grid& grid);
+
+} // namespace addressbook

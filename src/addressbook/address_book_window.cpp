@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/form_controls.h"
 #include "platform/geometry.h"
+#include "platform/graphical_button.h"
 #include "platform/grid.h"
 #include "platform/text_box.h"
 
@@ -22,11 +23,13 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QTimer>
 #include <algorithm>
 
+namespace addressbook {
+
+using namespace platform;
+using namespace core;
 using namespace ajanda;
 
 namespace {
@@ -45,38 +48,6 @@ struct BoxDesign {
 constexpr BoxDesign Boxes[9] = {{"KayitId", 32767}, {"A_Ad", 30},     {"A_Soyad", 30},
                                 {"A_GSM", 20},      {"A_EMail", 100}, {"A_IsTel", 20},
                                 {"A_EvTel", 20},    {"A_Adres", 250}, {"A_Aciklama", TextBox::NoLimit}};
-
-// A graphical command button: the picture, when there is one, above a caption that wraps onto a
-// second line where one line is too narrow for it.
-class GraphicalButton : public QPushButton {
-  public:
-    using QPushButton::QPushButton;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        opt.text.clear();
-        opt.icon = QIcon();
-        p.drawControl(QStyle::CE_PushButton, opt); // bevel and focus frame only
-
-        QRect area = rect().adjusted(3, 2, -3, -2);
-        if (isDown())
-            area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &opt, this),
-                           style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, this));
-        if (!icon().isNull()) {
-            const int side = std::min(16, area.height() - fontMetrics().height());
-            if (side > 0) {
-                icon().paint(&p, QRect(area.center().x() - side / 2, area.top(), side, side), Qt::AlignCenter,
-                             isEnabled() ? QIcon::Normal : QIcon::Disabled);
-                area.setTop(area.top() + side);
-            }
-        }
-        p.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(),
-                       isEnabled(), text(), QPalette::ButtonText);
-    }
-};
 
 template <class W> W* place(W* w, const QString& name, int left, int top, int width, int height) {
     w->setObjectName(name);
@@ -106,9 +77,7 @@ void bordered(QLabel* lb, const QColor& background) {
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int l, int t, int w,
                     int h) {
-    auto* b = place(new QPushButton(caption, parent), name, l, t, w, h);
-    enterPressesButton(b);
-    return b;
+    return place(new CommandButton(caption, parent), name, l, t, w, h);
 }
 
 QPushButton* graphical(QWidget* parent, int index, const QString& caption, int l, int t, int w, int h,
@@ -117,7 +86,6 @@ QPushButton* graphical(QWidget* parent, int index, const QString& caption, int l
         place(new GraphicalButton(caption, parent), QStringLiteral("Command2_%1").arg(index), l, t, w, h);
     if (bold) b->setFont(uiFont(8.25, true));
     if (!picture.isEmpty()) b->setIcon(QIcon(picture));
-    enterPressesButton(b);
     return b;
 }
 
@@ -192,7 +160,7 @@ void Form2::buildWindow() {
 }
 
 void Form2::buildEditPanel() {
-    Frame1 = place(new QGroupBox(this), QStringLiteral("Frame1"), 0, -90, 8595, 2265);
+    Frame1 = place(new GroupFrame(this), QStringLiteral("Frame1"), 0, -90, 8595, 2265);
     struct LabelDesign {
         int number;
         const char* caption;
@@ -245,7 +213,7 @@ void Form2::buildEditPanel() {
 }
 
 void Form2::buildGroupPanel() {
-    FrameGrup = place(new QGroupBox(GruplarCaption, this), QStringLiteral("FrameGrup"), 10, 0, 9075, 2655);
+    FrameGrup = place(new GroupFrame(GruplarCaption, this), QStringLiteral("FrameGrup"), 10, 0, 9075, 2655);
     FrameGrup->setAutoFillBackground(true); // it covers the edit panel
     FrameGrup->hide();
     ListGrup = place(new QListWidget(FrameGrup), QStringLiteral("ListGrup"), 30, 210, 2595, 1740);
@@ -692,6 +660,7 @@ void Form2::Command2_Click(int index) {
             Command6->hide();
             FrameGrup->show();
             FrameGrup->raise();
+            setCovered(Frame1, true); // the edit panel behind it cannot be seen
         } else {
             Command2[6]->setProperty(TagProperty, QStringLiteral("1"));
             Command2[6]->setText(GruplarCaption);
@@ -699,9 +668,12 @@ void Form2::Command2_Click(int index) {
             Command6->show();
             FrameGrup->setAutoFillBackground(true); // it covers the edit panel
             FrameGrup->hide();
+            setCovered(Frame1, false);
         }
         break;
     default:
         break;
     }
 }
+
+} // namespace addressbook

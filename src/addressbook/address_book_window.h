@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <functional>
 
-struct Ayarlar;
-class DialogService;
-class Grid;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -17,14 +14,25 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
+
+namespace platform {
+class DialogService;
+class Grid;
 class TextBox;
+} // namespace platform
+
+namespace core {
+struct Ayarlar;
+}
+
+namespace addressbook {
 
 class Form2 : public QDialog {
     Q_OBJECT
   public:
     // recipients is the main window's recipients text as it stands at the opening; setRecipients
     // replaces that text. The load runs here, as the window's Load did: each opening is a new Form2.
-    Form2(Ayarlar& ayarlar, DialogService& dialogs, QString recipients,
+    Form2(core::Ayarlar& ayarlar, platform::DialogService& dialogs, QString recipients,
           std::function<void(const QString&)> setRecipients, QWidget* parent = nullptr);
     ~Form2() override;
 
@@ -48,11 +56,11 @@ class Form2 : public QDialog {
     // The edit panel.
     QGroupBox* Frame1 = nullptr;
     std::array<QLabel*, 11> Label{};   // Label1 to Label10 at their numbers; Label6 is the group panel's
-    std::array<QWidget*, 9> txtUser{}; // 0 to 6 QLineEdit, 7 and 8 TextBox
+    std::array<QWidget*, 9> txtUser{}; // 0 to 6 QLineEdit, 7 and 8 platform::TextBox
     QPushButton* Command5 = nullptr;   // "Ka&ydet (F3)"
     QPushButton* Command7 = nullptr;   // "Y&eni (F2)"
     // The contact grid and the bottom row.
-    Grid* vaSpread1 = nullptr;
+    platform::Grid* vaSpread1 = nullptr;
     std::array<QPushButton*, 7> Command2{}; // graphical buttons
     QPushButton* Command6 = nullptr;        // "&Sil (F4)"
     // The group panel.
@@ -60,7 +68,7 @@ class Form2 : public QDialog {
     QListWidget* ListGrup = nullptr;
     QPushButton* Command1 = nullptr; // "Yeni &Grup"
     QPushButton* Command3 = nullptr; // "Grup Si&l"
-    Grid* vaSpread2 = nullptr;
+    platform::Grid* vaSpread2 = nullptr;
     QPushButton* Cmdisaretle = nullptr;
     QLabel* LblGrupSayisi = nullptr;
     QMenu* MnuGrup = nullptr;
@@ -101,8 +109,10 @@ class Form2 : public QDialog {
     bool selectedGroup(std::int32_t& id) const;
     void setGroupFailed(const QString& text);
 
-    Ayarlar& ayarlar_;
-    DialogService& dialogs_;
+    core::Ayarlar& ayarlar_;
+    platform::DialogService& dialogs_;
     QString recipients_;
     std::function<void(const QString&)> setRecipients_;
 };
+
+} // namespace addressbook

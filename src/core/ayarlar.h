@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace core {
+
 // Defaults of the settings kept in sms.ini beside the sender name.
 namespace defaults {
 inline const QString IlkSifre = QStringLiteral("velontra");
@@ -25,7 +27,7 @@ struct Ayarlar {
     std::uint8_t Ulke_Kodu = 0;
     QString Gonderen_Adi;
     QString Uygulama_Yolu;
-    std::unique_ptr<Database> Veritabani; // opened by Veritabani_Ac, closed by Veritabani_Kapat
+    std::unique_ptr<platform::Database> Veritabani; // opened by Veritabani_Ac, closed by Veritabani_Kapat
 
     QString Komut_GSMNo;
     QString Komut_Mesaj;
@@ -42,3 +44,5 @@ struct Ayarlar {
 QString ProgramDosyasi(const Ayarlar& a, const QString& name);
 // Reads IlkSifre and the gateway endpoints from sms.ini; a missing or empty key keeps the default.
 void ProgramAyarlari_Oku(Ayarlar& a);
+
+} // namespace core

@@ -8,12 +8,16 @@
 #include "platform/dialogs.h"
 #include "platform/form_controls.h"
 #include "platform/geometry.h"
+#include "platform/graphical_button.h"
 
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+
+namespace core {
+
+using namespace platform;
 
 FrmChangePass::FrmChangePass(Ayarlar& ayarlar, DialogService& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -55,14 +59,12 @@ FrmChangePass::FrmChangePass(Ayarlar& ayarlar, DialogService& dialogs, QWidget* 
                    twipsRect(150, 1050, 1755, 315));
     box(2, twipsRect(1920, 1050, 1635, 315));
 
-    CmdExit = new QPushButton(QStringLiteral("Çı&kış"), this);
+    CmdExit = new CommandButton(QStringLiteral("Çı&kış"), this);
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     CmdExit->setGeometry(twipsRect(660, 1500, 1215, 375));
-    CmdOK = new QPushButton(QStringLiteral("&Tamam"), this);
+    CmdOK = new CommandButton(QStringLiteral("&Tamam"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
     CmdOK->setGeometry(twipsRect(1950, 1500, 1215, 375));
-    enterPressesButton(CmdExit);
-    enterPressesButton(CmdOK);
 
     setTabOrder(txtPassword[0], txtPassword[1]);
     setTabOrder(txtPassword[1], txtPassword[2]);
@@ -120,3 +122,5 @@ void FrmChangePass::CmdOK_Click() {
 void FrmChangePass::CmdExit_Click() {
     reject();
 }
+
+} // namespace core

@@ -1,20 +1,26 @@
 // FrmChangePass: the change of the program password, shown over the settings window.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <array>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-struct Ayarlar;
+namespace platform {
 class DialogService;
+}
+
+namespace core {
+
+struct Ayarlar;
 
 class FrmChangePass : public QDialog {
     Q_OBJECT
   public:
-    FrmChangePass(Ayarlar& ayarlar, DialogService& dialogs, QWidget* parent = nullptr);
+    FrmChangePass(Ayarlar& ayarlar, platform::DialogService& dialogs, QWidget* parent = nullptr);
 
     // True when the password has been changed; false otherwise and on any error.
     bool ChangePassword();
@@ -27,8 +33,8 @@ class FrmChangePass : public QDialog {
     QLabel* Label3 = nullptr;
     QFrame* Frame1 = nullptr;
     std::array<QLineEdit*, 3> txtPassword{}; // old, new, new again
-    QPushButton* CmdExit = nullptr;
-    QPushButton* CmdOK = nullptr;
+    platform::CommandButton* CmdExit = nullptr;
+    platform::CommandButton* CmdOK = nullptr;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -39,5 +45,7 @@ class FrmChangePass : public QDialog {
     void uyari(int index, const QString& text);
 
     Ayarlar& ayarlar_;
-    DialogService& dialogs_;
+    platform::DialogService& dialogs_;
 };
+
+} // namespace core

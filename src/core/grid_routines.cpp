@@ -4,6 +4,10 @@
 #include "core/module1.h"
 #include "platform/grid.h"
 
+namespace core {
+
+using namespace platform;
+
 QString Hucre_Oku(Grid& grid, int row, int col, std::optional<bool> clean, std::optional<bool> comma) {
     QString text;
     try {
@@ -21,3 +25,5 @@ QString Hucre_Oku(Grid& grid, int row, int col, std::optional<bool> clean, std::
     }
     return text;
 }
+
+} // namespace core

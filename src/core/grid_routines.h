@@ -4,9 +4,15 @@
 #include <QString>
 #include <optional>
 
+namespace platform {
 class Grid;
+}
+
+namespace core {
 
 // The text of cell (row, col); the grid's Row and Col are the same afterwards. clean = true trims blanks
 // at both ends (Null_Temizle); comma = true turns every "," into ".". Either flag left out does nothing.
-QString Hucre_Oku(Grid& grid, int row, int col, std::optional<bool> clean = {},
+QString Hucre_Oku(platform::Grid& grid, int row, int col, std::optional<bool> clean = {},
                   std::optional<bool> comma = {});
+
+} // namespace core

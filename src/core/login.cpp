@@ -7,20 +7,36 @@
 #include "platform/dialogs.h"
 #include "platform/form_controls.h"
 #include "platform/geometry.h"
+#include "platform/graphical_button.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+
+namespace core {
+
+using namespace platform;
 
 std::optional<bool> Sifre_Eslesir(Database* db, const QString& entry) {
     if (!db) return std::nullopt;
-    auto q = db->select(QStringLiteral("SELECT Password FROM SabitBilgiler"));
+    auto q = db->select(QStringLiteral("SELECT rowid, Password FROM SabitBilgiler"));
     if (!q) return std::nullopt;
-    bool found = false;
-    while (!found && q->next())
-        found = Sifre_Dogrula(entry, q->value(0).toString()); // null reads as empty: no match
-    return found;
+    while (q->next()) {
+        const QString hash = q->value(1).toString(); // null reads as empty: no match
+        if (Sifre_Dogrula(entry, hash)) return true;
+        if (Sifre_EskiBicimle_Dogrula(entry, hash)) {
+            // Stored by an earlier version: store today's form, so that every letter case gets in from
+            // now on. A failed update keeps the old hash, which still lets this entry in.
+            const QVariant row = q->value(0);
+            q.reset();
+            const QString renewed = Sifre_Ozeti(entry);
+            if (!renewed.isEmpty())
+                db->exec(QStringLiteral("UPDATE SabitBilgiler SET Password = ? WHERE rowid = ?"),
+                         {renewed, row});
+            return true;
+        }
+    }
+    return false;
 }
 
 FrmLogin::FrmLogin(Ayarlar& ayarlar, QWidget* parent)
@@ -47,16 +63,14 @@ FrmLogin::FrmLogin(Ayarlar& ayarlar, QWidget* parent)
     enterMovesFocus(txtPassword); // to "&Tamam", the next in the focus order
     txtPassword->installEventFilter(this);
 
-    CmdExit = new QPushButton(QStringLiteral("Çı&kış"), this);
+    CmdExit = new CommandButton(QStringLiteral("Çı&kış"), this);
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     CmdExit->setGeometry(twipsRect(90, 870, 1215, 375));
-    CmdOK = new QPushButton(QStringLiteral("&Tamam"), this);
+    CmdOK = new CommandButton(QStringLiteral("&Tamam"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
     CmdOK->setGeometry(twipsRect(1380, 870, 1215, 375));
-    for (QPushButton* b : {CmdExit, CmdOK}) {
+    for (QPushButton* b : {CmdExit, CmdOK})
         b->setFont(uiFont(8.25, true));
-        enterPressesButton(b);
-    }
 
     setTabOrder(txtPassword, CmdOK);
     setTabOrder(CmdOK, CmdExit);
@@ -100,3 +114,5 @@ bool FrmLogin_Goster(QWidget* owner, Ayarlar& ayarlar, DialogService& dialogs) {
     dialogs.showModal(&frm);
     return frm.blnLogin;
 }
+
+} // namespace core

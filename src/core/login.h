@@ -1,19 +1,25 @@
 // FrmLogin: the program password asked for at every start; one attempt.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
-struct Ayarlar;
+namespace platform {
 class Database;
 class DialogService;
+} // namespace platform
+
+namespace core {
+
+struct Ayarlar;
 
 // Whether some SabitBilgiler row's Password verifies the entry (trimmed, any letter case);
 // nullopt when the lookup fails. A null or empty Password matches nothing.
-std::optional<bool> Sifre_Eslesir(Database* db, const QString& entry);
+std::optional<bool> Sifre_Eslesir(platform::Database* db, const QString& entry);
 
 class FrmLogin : public QDialog {
     Q_OBJECT
@@ -28,8 +34,8 @@ class FrmLogin : public QDialog {
 
     QLabel* Label1 = nullptr;
     QLineEdit* txtPassword = nullptr;
-    QPushButton* CmdExit = nullptr;
-    QPushButton* CmdOK = nullptr;
+    platform::CommandButton* CmdExit = nullptr;
+    platform::CommandButton* CmdOK = nullptr;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,4 +50,6 @@ class FrmLogin : public QDialog {
 
 // Shows FrmLogin modally over owner and returns whether the password was accepted. On false the
 // caller ends the program at once, without a message and without its closing steps.
-bool FrmLogin_Goster(QWidget* owner, Ayarlar& ayarlar, DialogService& dialogs);
+bool FrmLogin_Goster(QWidget* owner, Ayarlar& ayarlar, platform::DialogService& dialogs);
+
+} // namespace core

@@ -10,6 +10,10 @@
 #include <limits>
 #include <string>
 
+namespace core {
+
+using namespace platform;
+
 QString GSMNo_Duzenle(const QString& text, std::uint8_t gsmNoHane, std::uint8_t gsmKoduHane,
                       std::uint8_t ulkeKodu) {
     try {
@@ -248,3 +252,5 @@ void ProgramAyarlari_Oku(Ayarlar& a) {
     read("Gateway", "WSNamespace", a.WSNamespace);
     read("Gateway", "SMSSunucu", a.SMSSunucu);
 }
+
+} // namespace core

@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace core {
+
 struct Ayarlar;
 
 // Character that joins the items of a packet, and the one that replaces it on the wire.
@@ -53,3 +55,5 @@ QString Kullanici_Crypt(const QString& Sifre);
 double Sayisal_Deger(const QString& text);
 // Rounds halves to even; nullopt outside [min, max] (or for NaN).
 std::optional<std::int64_t> Tamsayiya_Cevir(double value, std::int64_t min, std::int64_t max);
+
+} // namespace core

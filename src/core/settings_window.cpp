@@ -8,18 +8,21 @@
 #include "platform/dialogs.h"
 #include "platform/form_controls.h"
 #include "platform/geometry.h"
+#include "platform/graphical_button.h"
 #include "platform/shell.h"
 
 #include <QFrame>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSlider>
-#include <QToolButton>
 #include <QUrl>
 #include <algorithm>
+
+namespace core {
+
+using namespace platform;
 
 namespace {
 const QString kTable = QStringLiteral("SabitBilgiler");
@@ -83,16 +86,10 @@ Form3::Form3(Ayarlar& ayarlar, DialogService& dialogs, std::function<void(const 
     };
     const auto button = [this](const QString& name, const QString& text, const QString& picture,
                                QRect place) {
-        auto* b = new QToolButton(this);
+        auto* b = new GraphicalButton(text, this);
         b->setObjectName(name);
-        b->setText(text);
         b->setIcon(QIcon(picture));
-        // Picture and caption must both fit into the button's 45 pixels of height.
-        b->setIconSize(text.isEmpty() ? QSize(32, 32) : QSize(24, 24));
-        b->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
-        b->setFocusPolicy(Qt::StrongFocus);
         b->setGeometry(place);
-        enterPressesButton(b);
         return b;
     };
     const Qt::Alignment right = Qt::AlignRight;
@@ -116,7 +113,7 @@ Form3::Form3(Ayarlar& ayarlar, DialogService& dialogs, std::function<void(const 
                       twipsRect(3120, 1284, 672, 672));
     Frame2 = line(QStringLiteral("Frame2"), twipsRect(0, 1980, 3852, 72));
 
-    Frame3 = new QGroupBox(QStringLiteral("Bir Seferde Gönderilecek Mesaj Miktarı"), this);
+    Frame3 = new GroupFrame(QStringLiteral("Bir Seferde Gönderilecek Mesaj Miktarı"), this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     Frame3->setGeometry(twipsRect(30, 2100, 3795, 2205));
     Label4 =
@@ -161,10 +158,10 @@ Form3::Form3(Ayarlar& ayarlar, DialogService& dialogs, std::function<void(const 
         setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
     Text1->setFocus();
 
-    connect(Command1, &QToolButton::clicked, this, &Form3::Command1_Click);
-    connect(Command2, &QToolButton::clicked, this, &Form3::Command2_Click);
-    connect(Command3, &QToolButton::clicked, this, &Form3::Command3_Click);
-    connect(Command4, &QToolButton::clicked, this, &Form3::Command4_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form3::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form3::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form3::Command4_Click);
 
     SabitBilgiler_Goster();
     // Connected after the load's own setting, as the design value leaves Label3 empty.
@@ -180,11 +177,11 @@ void Form3::Gotoweb(const QString& URL) {
 }
 
 QString Form3::Kullanici_Crypt(const QString& Sifre) {
-    return ::Kullanici_Crypt(Sifre);
+    return core::Kullanici_Crypt(Sifre);
 }
 
 QString Form3::Kullanici_UnCrypt(const QString& Sifre) {
-    return ::Kullanici_UnCrypt(Sifre);
+    return core::Kullanici_UnCrypt(Sifre);
 }
 
 void Form3::refuse(QLineEdit* box, const QString& text) {
@@ -349,3 +346,5 @@ void Form3::Command4_Click() {
 void Form3::Slider1_Change() {
     Label3->setText(QString::number(Slider1->value()));
 }
+
+} // namespace core

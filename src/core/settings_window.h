@@ -1,19 +1,25 @@
 // Form3: the settings window. Number format, gateway credentials, packet size and sender name.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
 #include <optional>
 
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
-class QToolButton;
-struct Ayarlar;
+namespace platform {
 class DialogService;
+class GroupFrame;
+}
+
+namespace core {
+
+struct Ayarlar;
 
 // The gateway's account page for two scrambled credentials. The server may name its own scheme;
 // the credentials are percent-encoded (UTF-8), since a scrambled text may hold "&", "#" or "+".
@@ -25,8 +31,8 @@ class Form3 : public QDialog {
   public:
     // setSenderCaption sets the caption of the main window's Lbl_Sender; the save calls it.
     // The load runs here, as the window's Load did.
-    Form3(Ayarlar& ayarlar, DialogService& dialogs, std::function<void(const QString&)> setSenderCaption,
-          QWidget* parent = nullptr);
+    Form3(Ayarlar& ayarlar, platform::DialogService& dialogs,
+          std::function<void(const QString&)> setSenderCaption, QWidget* parent = nullptr);
 
     // Opens the URL in the user's browser; every failure is dropped.
     void Gotoweb(const QString& URL);
@@ -44,16 +50,16 @@ class Form3 : public QDialog {
     QLabel* Label1 = nullptr;
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;
-    QToolButton* Command3 = nullptr;
+    platform::GraphicalButton* Command3 = nullptr;
     QFrame* Frame2 = nullptr;
-    QGroupBox* Frame3 = nullptr;
+    platform::GroupFrame* Frame3 = nullptr;
     QLabel* Label4 = nullptr;
     QSlider* Slider1 = nullptr;
     QLabel* Label3 = nullptr;
     QLineEdit* Txt_Sender = nullptr;
-    QToolButton* Command4 = nullptr;
-    QToolButton* Command2 = nullptr;
-    QToolButton* Command1 = nullptr;
+    platform::GraphicalButton* Command4 = nullptr;
+    platform::GraphicalButton* Command2 = nullptr;
+    platform::GraphicalButton* Command1 = nullptr;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -70,6 +76,8 @@ class Form3 : public QDialog {
     void failed(const QString& text);
 
     Ayarlar& ayarlar_;
-    DialogService& dialogs_;
+    platform::DialogService& dialogs_;
     std::function<void(const QString&)> setSenderCaption_;
 };
+
+} // namespace core

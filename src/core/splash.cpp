@@ -14,6 +14,10 @@
 #include <QThread>
 #include <QTimer>
 
+namespace core {
+
+using namespace platform;
+
 FrmSplash::FrmSplash(Ayarlar& ayarlar, InstanceGuard& guard, std::function<void()> showMain, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), ayarlar_(ayarlar), guard_(guard),
       showMain_(std::move(showMain)) {
@@ -58,3 +62,5 @@ void FrmSplash::Form_Activate() {
     ayarlar_.Uygulama_Yolu = programFolder();
     if (showMain_) showMain_();
 }
+
+} // namespace core

@@ -7,21 +7,27 @@
 
 class QLabel;
 class QFrame;
-struct Ayarlar;
+namespace platform {
 class InstanceGuard;
+}
+
+namespace core {
+
+struct Ayarlar;
 
 class FrmSplash : public QWidget {
     Q_OBJECT
 public:
     // showMain is called once the form has closed and Uygulama_Yolu is set.
-    FrmSplash(Ayarlar& ayarlar, InstanceGuard& guard, std::function<void()> showMain, QWidget* parent = nullptr);
+  FrmSplash(Ayarlar& ayarlar, platform::InstanceGuard& guard, std::function<void()> showMain,
+            QWidget* parent = nullptr);
 
-    // The load: false when another instance runs (the program then ends at once).
-    bool Form_Load();
-    int pauseMs = 800;
+  // The load: false when another instance runs (the program then ends at once).
+  bool Form_Load();
+  int pauseMs = 800;
 
-    QFrame* Shape1 = nullptr;
-    QLabel* Image1 = nullptr;
+  QFrame* Shape1 = nullptr;
+  QLabel* Image1 = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -30,7 +36,9 @@ private:
     void Form_Activate();
 
     Ayarlar& ayarlar_;
-    InstanceGuard& guard_;
+    platform::InstanceGuard& guard_;
     std::function<void()> showMain_;
     bool activated_ = false;
 };
+
+} // namespace core

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace core {
+
+using namespace platform;
+
 namespace {
 bool upgradeDue(Database& db) {
     bool due = true;
@@ -98,3 +102,5 @@ bool Veritabani_Kapat(Ayarlar& a) {
     a.Veritabani.reset();
     return true;
 }
+
+} // namespace core

@@ -4,53 +4,25 @@
 #include "core/ayarlar.h"
 #include "core/module1.h"
 #include "platform/dialogs.h"
+#include "platform/form_controls.h"
 #include "platform/geometry.h"
+#include "platform/graphical_button.h"
 #include "platform/grid.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
+
+namespace messaging {
+
+using namespace platform;
+using namespace core;
 
 namespace {
 
 const QString Isaretli = QStringLiteral("1");
 const QString Isaretsiz = QStringLiteral("0");
 constexpr int TasarimSatirSayisi = 500; // MaxRows of the empty window
-
-// A graphical command button: the picture above, the caption along the bottom edge.
-class PictureButton : public QPushButton {
-  public:
-    using QPushButton::QPushButton;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        const QString caption = opt.text;
-        opt.text.clear();
-        opt.icon = QIcon();
-        p.drawControl(QStyle::CE_PushButton, opt); // bevel and focus frame only
-
-        QRect area = rect().adjusted(3, 3, -3, -3);
-        if (isDown()) {
-            area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &opt, this),
-                           style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, this));
-        }
-        const int textHeight = fontMetrics().height();
-        const QRect textRect(area.left(), area.bottom() - textHeight + 1, area.width(), textHeight);
-        const int side = qBound(0, std::min(area.width(), textRect.top() - area.top() - 1), 32);
-        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-        if (side > 0)
-            icon().paint(&p, QRect(area.center().x() - side / 2, area.top(), side, side), Qt::AlignCenter,
-                         mode);
-        p.drawItemText(textRect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
-                       isEnabled(), caption, QPalette::ButtonText);
-    }
-};
 
 QLabel* counterLabel(QWidget* parent, const char* name, const QString& text, QRect place, bool rightAligned,
                      const QColor& textColor) {
@@ -69,9 +41,9 @@ QLabel* counterLabel(QWidget* parent, const char* name, const QString& text, QRe
     return l;
 }
 
-QPushButton* pictureButton(QWidget* parent, const char* name, const QString& text, const QString& picture,
-                           QRect place) {
-    auto* b = new PictureButton(text, parent);
+GraphicalButton* pictureButton(QWidget* parent, const char* name, const QString& text, const QString& picture,
+                               QRect place) {
+    auto* b = new GraphicalButton(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(place);
     b->setFont(uiFont(8.25, true));
@@ -174,8 +146,8 @@ void Form5::Command2_Click() {
     sending_ = true;
     gonderilen_ = 0;
     lblGonderilenMesajAdedi->setText(QStringLiteral(" 0"));
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
+    setEnabledKeepingFocus(Command1, false);
+    setEnabledKeepingFocus(Command2, false);
 
     const bool sent = gonder();
     if (sent)
@@ -185,8 +157,8 @@ void Form5::Command2_Click() {
         dialogs_.messageBox(
             this, QStringLiteral("İşaretsiz mesajlarınız gönderilemedi.\r\nLütfen tekrar deneyiniz."),
             DialogService::Buttons::Ok, DialogService::Icon::Information, QStringLiteral("UYARI"));
-    Command1->setEnabled(true);
-    Command2->setEnabled(true);
+    setEnabledKeepingFocus(Command1, true);
+    setEnabledKeepingFocus(Command2, true);
     sending_ = false;
 }
 
@@ -239,3 +211,5 @@ void Form5::keyPressEvent(QKeyEvent* e) {
     }
     QDialog::keyPressEvent(e);
 }
+
+} // namespace messaging

@@ -1,14 +1,23 @@
 // Form5: the bulk-send window. Its fillers write the list into vaSpread1, then show it modally.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <functional>
 
-struct Ayarlar;
+class QLabel;
+
+namespace platform {
 class DialogService;
 class Grid;
-class QLabel;
-class QPushButton;
+} // namespace platform
+
+namespace core {
+struct Ayarlar;
+}
+
+namespace messaging {
 
 class Form5 : public QDialog {
     Q_OBJECT
@@ -16,7 +25,8 @@ class Form5 : public QDialog {
     // The call that sends one packet: SMS_Process(GSM, Mesaj, Msg, blnMultiple).
     using SmsProcess = std::function<bool(const QString&, const QString&, bool, bool)>;
 
-    Form5(Ayarlar& ayarlar, DialogService& dialogs, SmsProcess smsProcess, QWidget* parent = nullptr);
+    Form5(core::Ayarlar& ayarlar, platform::DialogService& dialogs, SmsProcess smsProcess,
+          QWidget* parent = nullptr);
 
     bool eMultiple = false;
 
@@ -24,13 +34,13 @@ class Form5 : public QDialog {
     void Listeyi_Bosalt();
     void Satir_Ekle(const QString& gsmNo, const QString& mesaj);
 
-    Grid* vaSpread1 = nullptr;
+    platform::Grid* vaSpread1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* lblMesajAdedi = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* lblGonderilenMesajAdedi = nullptr;
-    QPushButton* Command2 = nullptr; // "SMS &Gönder"
-    QPushButton* Command1 = nullptr; // "Çı&kış"
+    platform::GraphicalButton* Command2 = nullptr; // "SMS &Gönder"
+    platform::GraphicalButton* Command1 = nullptr; // "Çı&kış"
 
   public slots:
     void Command2_Click();
@@ -50,9 +60,11 @@ class Form5 : public QDialog {
     bool gonder();
     bool Paket_Gonder(Paket& paket);
 
-    Ayarlar& ayarlar_;
-    DialogService& dialogs_;
+    core::Ayarlar& ayarlar_;
+    platform::DialogService& dialogs_;
     SmsProcess smsProcess_;
     bool sending_ = false;
     int gonderilen_ = 0;
 };
+
+} // namespace messaging

@@ -6,6 +6,10 @@
 #include <QUrl>
 #include <cmath>
 
+namespace messaging {
+
+using namespace core;
+
 QString creditQueryUrl(const QString& smsSunucu, const QString& user) {
     QString host = smsSunucu;
     if (!host.contains(QLatin1String("://"))) host.prepend(QLatin1String("http://"));
@@ -37,3 +41,5 @@ std::optional<QString> creditStateText(int state) {
         return std::nullopt;
     }
 }
+
+} // namespace messaging

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+namespace messaging {
+
 // host (http:// in front unless it names a scheme) + "/production/kalansms.asp?User=" + the user name
 // percent-encoded.
 QString creditQueryUrl(const QString& smsSunucu, const QString& user);
@@ -13,3 +15,5 @@ QString creditQueryUrl(const QString& smsSunucu, const QString& user);
 std::optional<QString> creditFromReply(const QString& body);
 // Panel 1's text for a transfer state number; nullopt leaves the panel as it is.
 std::optional<QString> creditStateText(int state);
+
+} // namespace messaging

@@ -13,6 +13,11 @@
 #include <new>
 #include <system_error>
 
+namespace messaging {
+
+using namespace platform;
+using namespace core;
+
 namespace {
 
 // One pass per value: the three predefined entities character data needs (quotation marks are fine
@@ -239,3 +244,5 @@ bool SmsProcessor::SMS_Process(const QString& GSM, const QString& Mesaj, bool Ms
     }
     return false;
 }
+
+} // namespace messaging

@@ -4,10 +4,18 @@
 
 #include <QString>
 
-struct Ayarlar;
+class QWidget;
+
+namespace platform {
 class HttpClient;
 class DialogService;
-class QWidget;
+} // namespace platform
+
+namespace core {
+struct Ayarlar;
+}
+
+namespace messaging {
 
 // Panel 1 of the main window's status bar.
 class StatusPanel {
@@ -22,11 +30,11 @@ namespace SMSWebService {
 QString Zarf_Olustur(const QString& wsNamespace, const QString& user, const QString& password,
                      const QString& method, const QString& mesajTuru, const QString& gsms,
                      const QString& messages);
-QString WS_ReceiveSMS(HttpClient& http, const Ayarlar& ayarlar, const QString& user, const QString& password,
-                      const QString& method, const QString& mesajTuru, const QString& gsms,
-                      const QString& messages);
+QString WS_ReceiveSMS(platform::HttpClient& http, const core::Ayarlar& ayarlar, const QString& user,
+                      const QString& password, const QString& method, const QString& mesajTuru,
+                      const QString& gsms, const QString& messages);
 // The result text, or "Error: N - description".
-QString SOAP_Gonder(HttpClient& http, const QString& endpoint, const QString& action,
+QString SOAP_Gonder(platform::HttpClient& http, const QString& endpoint, const QString& action,
                     const QString& envelope);
 // The cut of the result out of a reply body; nullopt-like failure is reported through ok.
 QString Sonuc_Kes(const QString& reply, bool* ok);
@@ -41,15 +49,17 @@ inline constexpr int SonucKesilemedi = 399;
 
 class SmsProcessor {
   public:
-    SmsProcessor(Ayarlar& ayarlar, HttpClient& http, DialogService& dialogs, StatusPanel& panel,
-                 QWidget* owner = nullptr);
+    SmsProcessor(core::Ayarlar& ayarlar, platform::HttpClient& http, platform::DialogService& dialogs,
+                 StatusPanel& panel, QWidget* owner = nullptr);
     // One packet: numbers and texts joined by PaketAyiraci. True when the gateway accepted it.
     bool SMS_Process(const QString& GSM, const QString& Mesaj, bool Msg, bool blnMultiple);
 
   private:
-    Ayarlar& ayarlar_;
-    HttpClient& http_;
-    DialogService& dialogs_;
+    core::Ayarlar& ayarlar_;
+    platform::HttpClient& http_;
+    platform::DialogService& dialogs_;
     StatusPanel& panel_;
     QWidget* owner_;
 };
+
+} // namespace messaging

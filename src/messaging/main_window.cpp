@@ -10,6 +10,7 @@
 #include "messaging/send_preparation.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/form_controls.h"
 #include "platform/geometry.h"
 #include "platform/graphical_button.h"
 #include "platform/grid.h"
@@ -30,8 +31,12 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolButton>
 #include <limits>
+
+namespace messaging {
+
+using namespace platform;
+using namespace core;
 
 namespace {
 const QString GorevDosyasi = QStringLiteral("Gorev.ini");
@@ -76,17 +81,10 @@ void darkRed(QLabel* lb) {
     lb->setFont(uiFont(9.75, true));
 }
 
-QToolButton* button(QWidget* parent, const char* name, const QString& caption, const char* picture, int l,
-                    int t, int w, int h) {
-    auto* b = place(new QToolButton(parent), name, l, t, w, h);
-    b->setText(caption);
-    if (picture) {
-        b->setIcon(QIcon(QLatin1String(picture)));
-        b->setIconSize(QSize(32, 32));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    } else {
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    }
+GraphicalButton* button(QWidget* parent, const char* name, const QString& caption, const char* picture, int l,
+                        int t, int w, int h) {
+    auto* b = place(new GraphicalButton(caption, parent), name, l, t, w, h);
+    if (picture) b->setIcon(QIcon(QLatin1String(picture)));
     return b;
 }
 
@@ -180,7 +178,7 @@ void Form1::buildWindow() {
     Txt_GSMNo->setMaxLength(std::numeric_limits<int>::max());
     Txt_GSMNo->setToolTip(GsmIpucu);
     Cmd_Rehber = button(c, "Cmd_Rehber", QStringLiteral("Ajanda"), nullptr, 6810, 480, 855, 405);
-    connect(Cmd_Rehber, &QToolButton::clicked, this, &Form1::Cmd_Rehber_Click);
+    connect(Cmd_Rehber, &QPushButton::clicked, this, &Form1::Cmd_Rehber_Click);
 
     Txt_Msg = place(new TextBox(c), "Txt_Msg", 60, 960, 7665, 1665);
     Txt_Msg->setFont(uiFont(10.5, true));
@@ -202,10 +200,10 @@ void Form1::buildWindow() {
     Command2 = button(c, "Command2", QStringLiteral("SMS &Gönder"), ":/btn_send.png", 2520, 3060, 1335, 780);
     Command3 = button(c, "Command3", QStringLiteral("&Ayarlar"), ":/btn_settings.png", 3900, 3060, 1335, 780);
     Command1 = button(c, "Command1", QStringLiteral("Çı&kış"), ":/btn_exit.png", 6360, 3060, 1335, 780);
-    connect(Command2, &QToolButton::clicked, this, &Form1::Command2_Click);
-    connect(Command3, &QToolButton::clicked, this, &Form1::Command3_Click);
-    connect(Command1, &QToolButton::clicked, this, &Form1::Command1_Click);
-    connect(Command4, &QToolButton::clicked, this, &Form1::Command4_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
 
     // The task panel: a title strip with its switch, and below it the task grid and "Görev Sil".
     for (int i = 0; i < 2; ++i) {
@@ -248,26 +246,38 @@ void Form1::buildWindow() {
     vaSpread1->setColumnMaxLength(4, 250);
     // Edits in place could break the order the timer relies on.
     vaSpread1->setReadOnly(true);
-    Command5 = place(new GraphicalButton(FrameGorevler), "Command5", 7050, 390, 645, 1560);
-    Command5->setText(QStringLiteral("Görev Sil"));
+    Command5 = button(FrameGorevler, "Command5", QStringLiteral("Görev Sil"), nullptr, 7050, 390, 645, 1560);
     Command5->setDownPicture(QIcon(QStringLiteral(":/btn_delete.png")));
-    Command5->setIconSize(QSize(32, 32));
-    connect(Command5, &QToolButton::clicked, this, &Form1::Command5_Click);
+    connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
     // The window's cancel button: Esc presses it wherever the focus is.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WindowShortcut);
-    connect(esc, &QShortcut::activated, Command5, &QToolButton::click);
+    connect(esc, &QShortcut::activated, Command5, &QPushButton::click);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFont(font);
     StatusBar1->setFixedHeight(twips(285));
+    StatusBar1->setSizeGripEnabled(false); // the window's size is fixed
     StatusBar1_Panel1 = new QLabel(StatusBar1);
     StatusBar1_Panel1->setObjectName(QStringLiteral("StatusBar1_Panel1"));
     StatusBar1->addWidget(StatusBar1_Panel1, 1);
     setStatusBar(StatusBar1);
 
-    resize(twips(7695), twips(3870 + 1995 + 285) + menuBar()->sizeHint().height());
+    // The design's order; labels and pictures take no focus, and the panel's two controls only while it is
+    // open.
+    QWidget* const order[] = {Txt_GSMNo, Cmd_Rehber, Txt_Msg,   Command4, Command2,
+                              Command3,  Command1,   vaSpread1, Command5};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    Txt_GSMNo->setFocus();
+
+    setFixedSize(twips(7695), twips(3870 + 1995 + 285) + menuBar()->sizeHint().height());
+}
+
+void Form1::setWindowHeight(int height) {
+    // A fixed size: the window manager offers no maximise and no resizing, and the toggle still works.
+    setFixedSize(width(), height);
 }
 
 // ---- public procedures
@@ -359,6 +369,12 @@ bool Form1::gorevDosyasiniYukle(const QString& path) {
 
 void Form1::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
+    // The window has no maximised state; a window manager that maximises it all the same is undone.
+    if (e->type() == QEvent::WindowStateChange &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)); },
+            Qt::QueuedConnection);
     if (e->type() == QEvent::WindowStateChange) Form_Resize();
     // Queued, so that the modal windows the activation may open do not run inside this event.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && firstActivation_ && loaded_)
@@ -420,7 +436,7 @@ void Form1::Gonderim_Hazirla() {
     if (bulkSendOpen_) return;
     const QStringList numbers = recipientNumbers(Txt_GSMNo->text(), ayarlar_);
     const QString mesaj = messageWithSignature(Txt_Msg->text(), signature());
-    Command2->setEnabled(false);
+    setEnabledKeepingFocus(Command2, false);
     form5_->eMultiple = false;
     form5_->Listeyi_Bosalt();
     for (const QString& n : numbers)
@@ -428,7 +444,7 @@ void Form1::Gonderim_Hazirla() {
     bulkSendOpen_ = true;
     dialogs_.showModal(form5_);
     bulkSendOpen_ = false;
-    Command2->setEnabled(true);
+    setEnabledKeepingFocus(Command2, true);
 }
 
 void Form1::Command2_Click() {
@@ -476,7 +492,10 @@ void Form1::Gorevler_AcKapat(int mode) {
     ImageImg->setToolTip(closing ? GorevleriAc : GorevleriKapat);
     const int h = closing ? PictureGorevler->height() : vaSpread1->y() + vaSpread1->height() + twips(100);
     FrameGorevler->resize(FrameGorevler->width(), h);
-    resize(width(), menuBar()->sizeHint().height() + FrameGorevler->y() + h + StatusBar1->height());
+    // What the closed panel clips off cannot be seen, and so takes no focus (nor a Space meant elsewhere).
+    vaSpread1->setVisible(!closing);
+    Command5->setVisible(!closing);
+    setWindowHeight(menuBar()->sizeHint().height() + FrameGorevler->y() + h + StatusBar1->height());
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* e) {
@@ -580,3 +599,5 @@ void Form1::Mnu_Kapat_Click() {
 void Form1::Inet1_StateChanged(int state) {
     if (const auto text = creditStateText(state)) setStatusText(*text);
 }
+
+} // namespace messaging

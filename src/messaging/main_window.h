@@ -3,6 +3,7 @@
 #pragma once
 
 #include "messaging/gateway_client.h"
+#include "platform/graphical_button.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
@@ -10,14 +11,6 @@
 #include <functional>
 #include <memory>
 
-struct Ayarlar;
-class Clock;
-class DialogService;
-class Form5;
-class GraphicalButton;
-class Grid;
-class HttpClient;
-class InstanceGuard;
 class QAction;
 class QFrame;
 class QLabel;
@@ -25,17 +18,33 @@ class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QTimer;
-class QToolButton;
+
+namespace platform {
+class Clock;
+class DialogService;
+class Grid;
+class HttpClient;
+class InstanceGuard;
 class TextBox;
+} // namespace platform
+
+namespace core {
+struct Ayarlar;
+}
+
+namespace messaging {
+
+class Form5;
 
 class Form1 : public QMainWindow, public StatusPanel {
     Q_OBJECT
   public:
     // Time for the scheduled tasks and the picker comes from clock.
-    Form1(Ayarlar& ayarlar, InstanceGuard& guard, DialogService& dialogs, const Clock& clock,
-          QWidget* parent = nullptr);
+    Form1(core::Ayarlar& ayarlar, platform::InstanceGuard& guard, platform::DialogService& dialogs,
+          const platform::Clock& clock, QWidget* parent = nullptr);
     // With the system clock.
-    Form1(Ayarlar& ayarlar, InstanceGuard& guard, DialogService& dialogs, QWidget* parent = nullptr);
+    Form1(core::Ayarlar& ayarlar, platform::InstanceGuard& guard, platform::DialogService& dialogs,
+          QWidget* parent = nullptr);
     ~Form1() override;
 
     // Public procedures.
@@ -73,28 +82,28 @@ class Form1 : public QMainWindow, public StatusPanel {
     QLabel* lblKalanMesaj = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* Txt_GSMNo = nullptr;
-    QToolButton* Cmd_Rehber = nullptr;
-    TextBox* Txt_Msg = nullptr;
+    platform::GraphicalButton* Cmd_Rehber = nullptr;
+    platform::TextBox* Txt_Msg = nullptr;
     QLabel* Lbl_Msg = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Lbl_Sender = nullptr;
-    QToolButton* Command4 = nullptr; // "Görevlere &Ekle"
-    QToolButton* Command2 = nullptr; // "SMS &Gönder"
-    QToolButton* Command3 = nullptr; // "&Ayarlar"
-    QToolButton* Command1 = nullptr; // "Çı&kış"
+    platform::GraphicalButton* Command4 = nullptr; // "Görevlere &Ekle"
+    platform::GraphicalButton* Command2 = nullptr; // "SMS &Gönder"
+    platform::GraphicalButton* Command3 = nullptr; // "&Ayarlar"
+    platform::GraphicalButton* Command1 = nullptr; // "Çı&kış"
     QFrame* FrameGorevler = nullptr;
     QFrame* PictureGorevler = nullptr;
     QLabel* ImageImg = nullptr; // the panel's switch; its "tag" property is "1" closed, "2" open
     QLabel* Label2 = nullptr;
     QFrame* Line1 = nullptr;
     QFrame* Line2 = nullptr;
-    Grid* vaSpread1 = nullptr;           // the task grid
-    GraphicalButton* Command5 = nullptr; // "Görev Sil", also Esc
+    platform::Grid* vaSpread1 = nullptr;           // the task grid
+    platform::GraphicalButton* Command5 = nullptr; // "Görev Sil", also Esc
     std::array<QLabel*, 2> ImageIco{};   // hidden: the switch's pictures, closed and open
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusBar1_Panel1 = nullptr;
     QTimer* Timer1 = nullptr;
-    HttpClient* Inet1 = nullptr; // the credit query's transfer
+    platform::HttpClient* Inet1 = nullptr; // the credit query's transfer
     QMenu* MnuParametrikMesaj = nullptr;
     QAction* MnuExcel = nullptr;
     QMenu* Mnu_TrayIcon = nullptr; // the tray icon's pop-up menu, never in the menu bar
@@ -129,6 +138,8 @@ class Form1 : public QMainWindow, public StatusPanel {
 
   private:
     void buildWindow();
+    // The window's size: its width and the height that the task panel's state gives; no other size.
+    void setWindowHeight(int height);
     void Form_Activate();
     void Form_Unload();
     void Gonderim_Hazirla();
@@ -139,11 +150,11 @@ class Form1 : public QMainWindow, public StatusPanel {
     void showFromTray();
     void endProgram();
 
-    Ayarlar& ayarlar_;
-    InstanceGuard& guard_;
-    DialogService& dialogs_;
-    const Clock& clock_;
-    HttpClient* soapHttp_ = nullptr; // the gateway client's own connection
+    core::Ayarlar& ayarlar_;
+    platform::InstanceGuard& guard_;
+    platform::DialogService& dialogs_;
+    const platform::Clock& clock_;
+    platform::HttpClient* soapHttp_ = nullptr; // the gateway client's own connection
     std::unique_ptr<SmsProcessor> sms_;
     Form5* form5_ = nullptr;
     bool bulkSendOpen_ = false;
@@ -155,3 +166,5 @@ class Form1 : public QMainWindow, public StatusPanel {
     bool ended_ = false;
     QString commandLine_;
 };
+
+} // namespace messaging

@@ -1,6 +1,8 @@
 // Scheduled tasks: row format, date and time texts, the due rule.
 #include "messaging/scheduled_tasks.h"
 
+namespace messaging {
+
 namespace {
 // The same formats as the grid's date and time cells, so that the grid sorts the tasks by value.
 const QString TarihBicimi = QStringLiteral("dd.MM.yyyy");
@@ -38,3 +40,5 @@ GorevDurumu gorevDurumu(const QString& tarih, const QString& saat, const QDateTi
     if (*d < today) return GorevDurumu::Vakti;
     return *d == today && now.time() >= *t ? GorevDurumu::Vakti : GorevDurumu::Bekliyor;
 }
+
+} // namespace messaging

@@ -9,6 +9,8 @@
 #include <QTime>
 #include <optional>
 
+namespace messaging {
+
 // One task: columns 1 to 4 of the task grid.
 struct Gorev {
     QString tarih; // "dd.mm.yyyy"
@@ -37,3 +39,5 @@ enum class GorevDurumu {
 // The state of the first task at the moment now. Due when its day is today and now has reached its time of
 // day; a day already past is overdue and due at once, so that it cannot hold back the tasks behind it.
 GorevDurumu gorevDurumu(const QString& tarih, const QString& saat, const QDateTime& now);
+
+} // namespace messaging

@@ -4,6 +4,11 @@
 #include "core/ayarlar.h"
 #include "core/module1.h"
 
+namespace messaging {
+
+using namespace platform;
+using namespace core;
+
 KomutSatiri splitCommandLine(const QString& line) {
     KomutSatiri k;
     const qsizetype p1 = line.indexOf(AlanAyiraci);
@@ -50,3 +55,5 @@ int composeLimit(const QString& signature) {
     const QString imza = trimBlanks(signature);
     return imza.isEmpty() ? MesajSiniri : MesajSiniri - int(ImzaAyiraci.size() + imza.size());
 }
+
+} // namespace messaging

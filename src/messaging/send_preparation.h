@@ -5,7 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+namespace core {
 struct Ayarlar;
+}
+
+namespace messaging {
 
 // The compose box's limit for text and signature together.
 inline constexpr int MesajSiniri = 450;
@@ -27,9 +31,11 @@ QString trimBlanks(const QString& text);
 // The recipients: ";" counts as ",", every blank is removed and the text is split at ","; each item's
 // normalised number, in order. Items that give no number (empty ones among them) are dropped. One pass
 // without copies, as the text may hold a hundred thousand numbers.
-QStringList recipientNumbers(const QString& text, const Ayarlar& ayarlar);
+QStringList recipientNumbers(const QString& text, const core::Ayarlar& ayarlar);
 
 // signature is taken trimmed; when it is not empty, " - " and it follow the text.
 QString messageWithSignature(const QString& text, const QString& signature);
 // 450 less the length of " - " and the trimmed signature, or 450 without one.
 int composeLimit(const QString& signature);
+
+} // namespace messaging

@@ -3,8 +3,12 @@
 
 #include <QDateTime>
 
+namespace platform {
+
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const { return QDateTime::currentDateTime(); }
 };
+
+} // namespace platform

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace platform {
+
 namespace {
 // Bytes 0x80-0xFF. The seven bytes Windows leaves undefined map to the C1 control of the same value,
 // as Windows converts them, so that every byte survives a round trip.
@@ -58,3 +60,5 @@ QString decode(const QByteArray& bytes) {
 }
 
 } // namespace cp1254
+
+} // namespace platform

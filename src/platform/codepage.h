@@ -5,6 +5,8 @@
 #include <QChar>
 #include <QString>
 
+namespace platform {
+
 namespace cp1254 {
 // Code of a character; characters without a counterpart become '?' (63), as Windows converts them.
 unsigned char toByte(QChar c);
@@ -12,3 +14,5 @@ QChar fromByte(unsigned char b);
 QByteArray encode(const QString& s);
 QString decode(const QByteArray& bytes);
 } // namespace cp1254
+
+} // namespace platform

@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+namespace platform {
+
 namespace {
 QAtomicInt connectionCounter;
 
@@ -301,3 +303,5 @@ bool TableRecordset::update() {
     pending_.clear();
     return done;
 }
+
+} // namespace platform

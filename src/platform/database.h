@@ -10,6 +10,8 @@
 #include <QVector>
 #include <optional>
 
+namespace platform {
+
 class Database {
   public:
     enum class Type { Long, Double, Text, Memo };
@@ -89,3 +91,5 @@ class TableRecordset {
     enum class Mode { None, Edit, Add } mode_ = Mode::None;
     QVector<QPair<QString, QVariant>> pending_;
 };
+
+} // namespace platform

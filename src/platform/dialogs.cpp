@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+namespace platform {
+
 QString programTitle() { return QStringLiteral("Velontra"); }
 
 DialogService::Answer QtDialogService::messageBox(QWidget* parent, const QString& text, Buttons buttons,
@@ -61,3 +63,5 @@ std::optional<QString> QtDialogService::openFileName(QWidget* parent, const QStr
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
+
+} // namespace platform

@@ -7,6 +7,8 @@
 class QWidget;
 class QDialog;
 
+namespace platform {
+
 class DialogService {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
@@ -42,3 +44,5 @@ public:
 
 // The title every box without one of its own shows.
 QString programTitle();
+
+} // namespace platform

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace platform {
+
 void placeOnScreen(QWidget* window, const QPoint& designed) {
     QScreen* screen = QGuiApplication::screenAt(designed);
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -17,3 +19,5 @@ void placeOnScreen(QWidget* window, const QPoint& designed) {
     const int y = std::max(area.top(), std::min(designed.y(), area.bottom() + 1 - size.height()));
     window->move(x, y);
 }
+
+} // namespace platform

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace platform {
+
 inline constexpr int TwipsPerPixel = 15;
 
 // Rounded to the nearest pixel, halves away from zero, so that negative places (-30, -90) round alike.
@@ -32,3 +34,5 @@ inline QFont uiFont(double pointSize, bool bold = false) {
 // Moves a top-level window to a designed screen place, pulled back inside the screen where the place
 // would leave part of it off a smaller screen.
 void placeOnScreen(QWidget* window, const QPoint& designed);
+
+} // namespace platform

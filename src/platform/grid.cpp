@@ -27,6 +27,8 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+
 namespace {
 
 constexpr QLatin1StringView FileMagic("VelontraGrid 1");
@@ -298,6 +300,25 @@ class GridDelegate : public QStyledItemDelegate {
         model->setData(index, text, Qt::EditRole);
     }
 
+  protected:
+    // Tab and Shift+Tab in a cell editor keep the edit and leave the grid, as they do outside an editor;
+    // the base class would open the editor of the neighbouring cell instead.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers());
+                QCoreApplication::sendEvent(m_grid, &again);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
   private:
     Grid* m_grid;
 };
@@ -310,6 +331,8 @@ Grid::Grid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this)) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab and Shift+Tab go on to the window's next and previous control; the arrow keys move between cells.
+    setTabKeyNavigation(false);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
@@ -803,6 +826,8 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Grid::keyPressEvent(QKeyEvent* event) {
+    // A Tab that reaches the grid found no other control to go to; it is no typed character either.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return event->ignore();
     const QList<uint> codes = event->text().toUcs4();
     if (codes.isEmpty()) return keyPressed(event);
     const int code = int(codes.first());
@@ -979,3 +1004,5 @@ bool Grid::loadFromFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return false;
     return loadFromBytes(file.readAll());
 }
+
+} // namespace platform

@@ -14,14 +14,17 @@
 // - Reading outside the grid gives empty text; writing outside it does nothing.
 //
 // Column widths are in the grid's character units: one unit is the advance of the digit "0" in the grid's
-// font plus 2.25 pixels of spacing (8.25 pixels for the default 8.25 pt font), pixels = round(units x unit). Width 0 hides a
-// column (or, for column 0, the row headers).
+// font plus 2.25 pixels of spacing (8.25 pixels for the default 8.25 pt font), pixels = round(units x unit).
+// Width 0 hides a column (or, for column 0, the row headers).
 //
 // Cell types are set per column. Text cells have a maximum length for the user's edits (60 by default);
 // texts written by code are kept whole. A check box shows ticked for the text "1" and unticked for anything
 // else; a click on it (or Space) writes "1" or "0" and emits ButtonClicked, unless the cell is locked or
 // the grid is read-only. Number, date ("dd.mm.yyyy", 1990 to 2100) and time ("hh:mm:ss", 24 hours) cells
 // accept only such values from the user and sort by value.
+//
+// Keyboard: Tab and Shift+Tab go on to the window's next and previous control, also from a cell editor, whose
+// edit is kept; they move no cell and are no KeyPress. The arrow keys move between cells and rows.
 //
 // Saved file layout (saveToFile/loadFromFile), UTF-8 text, lines ended by LF:
 //   line 1:              "VelontraGrid 1"
@@ -38,6 +41,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTableView>
+
+namespace platform {
 
 class GridModel;
 
@@ -183,3 +188,5 @@ class Grid : public QTableView {
     QList<double> m_widthUnits{-1.0};
     QList<int> m_widthPixels{-1};
 };
+
+} // namespace platform

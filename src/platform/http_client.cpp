@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUrl>
 
+namespace platform {
+
 struct HttpClient::Call {
     QNetworkReply* reply = nullptr;
     QEventLoop* loop = nullptr;
@@ -164,3 +166,5 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
     }
     return result;
 }
+
+} // namespace platform

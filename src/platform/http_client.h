@@ -11,6 +11,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 
+namespace platform {
+
 struct HttpResult {
     // True when the server answered, whatever its status: an error page or a SOAP fault is a reply.
     bool ok = false;
@@ -87,3 +89,5 @@ class HttpClient : public QObject {
     QList<Call*> inFlight_;
     int transferTimeoutMs_ = DefaultTransferTimeoutMs;
 };
+
+} // namespace platform

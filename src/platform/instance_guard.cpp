@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QLockFile>
 
+namespace platform {
+
 // The lock lives in the temp folder, keyed to the program folder, so that the test touches
 // no file of the program folder itself.
 InstanceGuard::InstanceGuard(const QString& programFolder) {
@@ -25,3 +27,5 @@ bool InstanceGuard::acquire() {
 }
 
 bool InstanceGuard::held() const { return lock_ && lock_->isLocked(); }
+
+} // namespace platform

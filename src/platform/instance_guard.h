@@ -6,6 +6,8 @@
 
 class QLockFile;
 
+namespace platform {
+
 class InstanceGuard {
 public:
     explicit InstanceGuard(const QString& programFolder);
@@ -18,3 +20,5 @@ private:
     QString lockPath_;
     std::unique_ptr<QLockFile> lock_;
 };
+
+} // namespace platform

@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <optional>
 
+namespace platform {
+
 namespace {
 
 bool isBlank(QChar c) {
@@ -153,7 +155,7 @@ bool writeString(const QString& section, const QString& key, const QString& valu
     if (!doc) return false;
     const QStringView sec = trimmed(section);
     const QStringView k = trimmed(key);
-    const QString v = trimmed(value).toString();
+    const QString& v = value; // as given: a single blank is a value of its own
     QStringList& lines = doc->lines;
 
     const Place p = find(*doc, sec, k);
@@ -181,3 +183,5 @@ bool writeString(const QString& section, const QString& key, const QString& valu
 }
 
 } // namespace profile
+
+} // namespace platform

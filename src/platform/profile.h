@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace platform {
+
 namespace profile {
 // Returns the value of key in section, or defaultText when the file, section or key is missing.
 // Like the Windows function, at most size - 1 characters are returned.
@@ -12,3 +14,5 @@ QString getString(const QString& section, const QString& key, const QString& def
 // Writes the value, making the file, section or key when missing. False when the file cannot be written.
 bool writeString(const QString& section, const QString& key, const QString& value, const QString& file);
 } // namespace profile
+
+} // namespace platform

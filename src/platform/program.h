@@ -4,7 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform {
+
 // Folder holding the executable, without a trailing separator.
 QString programFolder();
 // The arguments after the program name, joined by single blanks.
 QString commandLineText(const QStringList& arguments);
+
+} // namespace platform

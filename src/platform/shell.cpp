@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+namespace platform {
+
 namespace {
 std::function<void(const QString&)>& opener() {
     static std::function<void(const QString&)> f;
@@ -19,3 +21,5 @@ void openUrl(const QString& url) {
 }
 
 void setUrlOpenerForTests(std::function<void(const QString&)> f) { opener() = std::move(f); }
+
+} // namespace platform

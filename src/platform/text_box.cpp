@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <limits>
 
+namespace platform {
+
 namespace {
 // Cut to n characters without splitting a surrogate pair.
 QString leftWhole(const QString& s, qsizetype n) {
@@ -80,3 +82,5 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
     const QString t = fitted(source->text());
     if (!t.isEmpty()) insertPlainText(t);
 }
+
+} // namespace platform

@@ -3,6 +3,8 @@
 
 #include <QPlainTextEdit>
 
+namespace platform {
+
 // Typing, pasting, dropping and input methods stop at maxLength(); setText() cuts the text to it.
 // Lowering the limit leaves text already in the box whole. NoLimit (the default) means none; a limit of
 // 0 lets nothing in. A line break counts as one character.
@@ -31,3 +33,5 @@ class TextBox : public QPlainTextEdit {
 
     int maxLength_ = NoLimit;
 };
+
+} // namespace platform

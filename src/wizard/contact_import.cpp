@@ -6,6 +6,11 @@
 
 #include <QHash>
 
+namespace wizard {
+
+using namespace platform;
+using namespace core;
+
 namespace {
 QString nameField(const QString& cell) {
     return Null_Temizle(cell.left(AdUzunlugu));
@@ -71,3 +76,5 @@ bool importContacts(Database& db, const QList<ContactRow>& rows) {
     }
     return end(true);
 }
+
+} // namespace wizard

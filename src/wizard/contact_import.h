@@ -5,7 +5,11 @@
 #include <QString>
 #include <optional>
 
+namespace platform {
 class Database;
+}
+
+namespace wizard {
 
 // The longest first name and surname taken from a cell.
 inline constexpr int AdUzunlugu = 30;
@@ -22,4 +26,6 @@ struct ContactRow {
 // as written. A name without a column leaves an existing contact's field as it was and gives a new one
 // an empty field. False when the database fails: the rows before stay stored, the failing one is dropped
 // and the rest are not looked at.
-bool importContacts(Database& db, const QList<ContactRow>& rows);
+bool importContacts(platform::Database& db, const QList<ContactRow>& rows);
+
+} // namespace wizard

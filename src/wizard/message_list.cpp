@@ -5,6 +5,12 @@
 #include "messaging/send_preparation.h"
 #include "platform/workbook/workbook.h"
 
+namespace wizard {
+
+using namespace platform;
+using namespace core;
+using namespace messaging;
+
 QString placeholder(int column) {
     return QLatin1Char('{') + columnLetters(column) + QLatin1Char('}');
 }
@@ -55,3 +61,5 @@ bool columnHasNumber(const CellText& cell, int column, const Ayarlar& ayarlar) {
         if (!GSMNo_Duzenle(cell(r, column), ayarlar).isEmpty()) return true;
     return false;
 }
+
+} // namespace wizard

@@ -5,7 +5,11 @@
 #include <QString>
 #include <functional>
 
+namespace core {
 struct Ayarlar;
+}
+
+namespace wizard {
 
 // A message longer than this, signature included, starts unchecked with its number in red.
 inline constexpr int MesajUzunlukSiniri = 450;
@@ -39,9 +43,11 @@ struct MessageRow {
 // none, and BosHucreSiniri blank number cells in a row end the scan. The placeholders are those of the
 // preview's columns. Throws what cell throws; the rows made until then stay in rows.
 void buildMessages(const CellText& cell, int lastRow, int numberColumn, const QString& sablon,
-                   int previewColumns, const QString& signature, const Ayarlar& ayarlar,
+                   int previewColumns, const QString& signature, const core::Ayarlar& ayarlar,
                    QList<MessageRow>& rows);
 
 // Whether one of the first KontrolSatirSayisi cells of the column holds a valid number. Throws what cell
 // throws, when no number was found before.
-bool columnHasNumber(const CellText& cell, int column, const Ayarlar& ayarlar);
+bool columnHasNumber(const CellText& cell, int column, const core::Ayarlar& ayarlar);
+
+} // namespace wizard

@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/form_controls.h"
 #include "platform/geometry.h"
+#include "platform/graphical_button.h"
 #include "platform/grid.h"
 #include "platform/workbook/workbook.h"
 #include "wizard/contact_import.h"
@@ -25,9 +26,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPushButton>
 #include <QTextCursor>
-#include <QToolButton>
+
+namespace wizard {
+
+using namespace platform;
+using namespace core;
+using namespace messaging;
 
 const QString TemplateBox::PlaceholderMime = QStringLiteral("application/x-velontra-placeholder");
 
@@ -69,18 +74,13 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption, int 
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int l, int t, int w,
                     int h) {
-    auto* b = place(new QPushButton(caption, parent), name, l, t, w, h);
-    enterPressesButton(b);
-    return b;
+    return place(new CommandButton(caption, parent), name, l, t, w, h);
 }
 
-QToolButton* pictureButton(QWidget* parent, const QString& name, const QString& caption,
-                           const QString& picture, int l, int t, int w, int h) {
-    auto* b = place(new QToolButton(parent), name, l, t, w, h);
-    b->setText(caption);
+GraphicalButton* pictureButton(QWidget* parent, const QString& name, const QString& caption,
+                               const QString& picture, int l, int t, int w, int h) {
+    auto* b = place(new GraphicalButton(caption, parent), name, l, t, w, h);
     b->setIcon(QIcon(picture));
-    b->setIconSize(QSize(20, 20));
-    b->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
     return b;
 }
 
@@ -92,7 +92,7 @@ QComboBox* dropDownList(QWidget* parent, const QString& name, int l, int t, int 
 
 // A frame with the default single border and no caption.
 QGroupBox* frame(QWidget* parent, const QString& name, int l, int t, int w, int h) {
-    return place(new QGroupBox(parent), name, l, t, w, h);
+    return place(new GroupFrame(parent), name, l, t, w, h);
 }
 
 QLabel* picture(QWidget* parent, const QString& name, const QString& file, int l, int t, int w, int h) {
@@ -164,7 +164,7 @@ void FormExcel::buildWindow() {
     cmdExcel = pictureButton(p0, QStringLiteral("cmdExcel"), QString(), QStringLiteral(":/btn_xls.png"), 4260,
                              5100, 405, 345);
     cmdExcel->setToolTip(QStringLiteral("Excel dosyanızı seçiniz."));
-    connect(cmdExcel, &QToolButton::clicked, this, &FormExcel::cmdExcel_Click);
+    connect(cmdExcel, &QPushButton::clicked, this, &FormExcel::cmdExcel_Click);
     connect(txtExcelFile, &QLineEdit::textChanged, this, &FormExcel::txtExcelFile_Change);
 
     // Page 1: the worksheet, its columns and the import.
@@ -172,7 +172,7 @@ void FormExcel::buildWindow() {
     Image2 = picture(p1, QStringLiteral("Image2"), QStringLiteral(":/wizard_tabs.png"), 30, 180, 3870, 2520);
     Label2 = label(p1, QStringLiteral("Label2"), QStringLiteral("Çalışma Sayfanız :"), 4230, 240, 1515, 255);
     comCalismaSayfasi = dropDownList(p1, QStringLiteral("comCalismaSayfasi"), 4230, 510, 3345, 315);
-    Frame1 = place(new QGroupBox(QStringLiteral("Excell Bilgi Kolonları"), p1), QStringLiteral("Frame1"),
+    Frame1 = place(new GroupFrame(QStringLiteral("Excell Bilgi Kolonları"), p1), QStringLiteral("Frame1"),
                    4200, 960, 3375, 1455);
     Label9 = label(Frame1, QStringLiteral("Label9"), QStringLiteral("Adı :"), 120, 270, 765, 255);
     ComAd = dropDownList(Frame1, QStringLiteral("ComAd"), 810, 240, 1185, 315);
@@ -198,6 +198,8 @@ void FormExcel::buildWindow() {
     Label4 = label(p2, QStringLiteral("Label4"), QStringLiteral("Mesaj Metni :"), 120, 240, 2655, 255);
     Label4->setFont(uiFont(8.25, true));
     RichTextBox1 = place(new TemplateBox(p2), QStringLiteral("RichTextBox1"), 90, 480, 5025, 1965);
+    // Tab moves on, as in every other box; a tab character would go out to the gateway.
+    RichTextBox1->setTabChangesFocus(true);
     RichTextBox1->setFont(templateFont());
     txtMesajLen = place(new QLineEdit(p2), QStringLiteral("txtMesajLen"), 4410, 2460, 705, 315);
     txtMesajLen->setReadOnly(true);
@@ -252,7 +254,7 @@ void FormExcel::buildWindow() {
     Command2[1] = pictureButton(p3, QStringLiteral("Command2_1"), QStringLiteral("Tümü İşaretsiz"),
                                 QStringLiteral(":/check_none.png"), 1320, 4950, 1215, 540);
     for (int i = 0; i < 2; ++i)
-        connect(Command2[i], &QToolButton::clicked, this, [this, i] { Command2_Click(i); });
+        connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     connect(vaSpreadMesaj, &Grid::ButtonClicked, this, &FormExcel::vaSpreadMesaj_ButtonClicked);
 
     // Next and Back on every page.
@@ -272,6 +274,28 @@ void FormExcel::buildWindow() {
     }
     cmdPrev[0]->hide();
     cmdAjandaKaydet->setEnabled(false);
+    setFocusOrder();
+    txtExcelFile->setFocus(); // the first of the order
+}
+
+QList<QWidget*> FormExcel::focusOrder() const {
+    // Page by page in the design's order, the preview grid where it lies now, "Ka&pat" last; the hidden
+    // pages and the disabled buttons take no focus.
+    const bool previewOnPage2 = vaSpreadExcel->parentWidget() == FrameWizard[2];
+    QList<QWidget*> order{txtExcelFile,      cmdExcel, cmdPrev[0], CmdNext[0],
+                          comCalismaSayfasi, ComAd,    ComSoyad,   comGSMNo};
+    if (!previewOnPage2) order.append(vaSpreadExcel);
+    order.append(
+        {cmdAjandaKaydet, cmdPrev[1], CmdNext[1], RichTextBox1, txtMesajLen, cmdPrev[2], CmdNext[2]});
+    if (previewOnPage2) order.append(vaSpreadExcel);
+    order.append({vaSpreadMesaj, Command2[0], Command2[1], cmdPrev[3], CmdNext[3], cmdKapat});
+    return order;
+}
+
+void FormExcel::setFocusOrder() {
+    const QList<QWidget*> order = focusOrder();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void FormExcel::Form_Load() {
@@ -328,6 +352,14 @@ void FormExcel::showPage(int from, int to) {
     FrameWizard[from]->hide();
     FrameWizard[to]->show();
     FrameWizard[to]->raise();
+    // The keyboard goes along to the new page's first control, not on to "Ka&pat", where a second Enter
+    // would close the wizard.
+    for (QWidget* w : focusOrder())
+        if (FrameWizard[to]->isAncestorOf(w) && w->isEnabled() && !w->isHidden() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
 }
 
 void FormExcel::cmdExcel_Click() {
@@ -358,6 +390,7 @@ void FormExcel::CmdNext_Click(int Index) {
         vaSpreadExcel->setParent(FrameWizard[2]);
         vaSpreadExcel->move(at);
         vaSpreadExcel->show();
+        setFocusOrder();
         showPage(1, 2);
         break;
     }
@@ -385,6 +418,7 @@ void FormExcel::cmdPrev_Click(int Index) {
         vaSpreadExcel->setParent(FrameWizard[1]);
         vaSpreadExcel->move(at);
         vaSpreadExcel->show();
+        setFocusOrder();
         showPage(2, 1);
         break;
     }
@@ -624,7 +658,7 @@ void FormExcel::vaSpreadMesaj_ButtonClicked(int Col, int Row, int) {
 void FormExcel::ExcelGonderim_Hazirla() {
     // The one bulk-send window is never refilled while it is open.
     if (form1_.bulkSendOpen()) return;
-    form1_.Command2->setEnabled(false);
+    setEnabledKeepingFocus(form1_.Command2, false);
     const int n = vaSpreadMesaj->maxRows();
     if (n >= 1) {
         Form5* form5 = form1_.bulkSendWindow();
@@ -638,5 +672,7 @@ void FormExcel::ExcelGonderim_Hazirla() {
         }
         form1_.showBulkSendWindow(this);
     }
-    form1_.Command2->setEnabled(true);
+    setEnabledKeepingFocus(form1_.Command2, true);
 }
+
+} // namespace wizard

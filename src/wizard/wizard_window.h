@@ -2,25 +2,37 @@
 // import into the address book, the message template, and the message list handed to the bulk-send window.
 #pragma once
 
+#include "platform/graphical_button.h"
+
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <array>
 #include <cstdint>
 #include <memory>
 
-struct Ayarlar;
-class DialogService;
-class Form1;
-class Grid;
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
+
+namespace platform {
+class DialogService;
+class Grid;
 class Workbook;
 class Worksheet;
+} // namespace platform
+
+namespace core {
+struct Ayarlar;
+}
+
+namespace messaging {
+class Form1;
+}
+
+namespace wizard {
 
 // The template box. A dragged placeholder is not dropped where the mouse lets go: the box reports the drop
 // and the wizard inserts the placeholder at the caret.
@@ -43,7 +55,8 @@ class FormExcel : public QDialog {
     Q_OBJECT
   public:
     // The main window gives the signature, its send button, the bulk-send window and the credit query.
-    FormExcel(Form1& form1, Ayarlar& ayarlar, DialogService& dialogs, QWidget* parent = nullptr);
+    FormExcel(messaging::Form1& form1, core::Ayarlar& ayarlar, platform::DialogService& dialogs,
+              QWidget* parent = nullptr);
     ~FormExcel() override;
 
     // Public procedures.
@@ -63,7 +76,7 @@ class FormExcel : public QDialog {
     QGroupBox* Frame2 = nullptr;
     QLabel* Image1 = nullptr;
     QLineEdit* txtExcelFile = nullptr;
-    QToolButton* cmdExcel = nullptr;
+    platform::GraphicalButton* cmdExcel = nullptr;
 
     // Page 1.
     QLabel* Image2 = nullptr;
@@ -76,7 +89,7 @@ class FormExcel : public QDialog {
     QComboBox* ComSoyad = nullptr;
     QLabel* Label3 = nullptr;
     QComboBox* comGSMNo = nullptr;
-    Grid* vaSpreadExcel = nullptr; // in page 2 while page 2 shows
+    platform::Grid* vaSpreadExcel = nullptr; // in page 2 while page 2 shows
     QPushButton* cmdAjandaKaydet = nullptr;
 
     // Page 2.
@@ -89,9 +102,9 @@ class FormExcel : public QDialog {
 
     // Page 3.
     QLabel* Label7 = nullptr;
-    Grid* vaSpreadMesaj = nullptr;
+    platform::Grid* vaSpreadMesaj = nullptr;
     QLabel* Label8 = nullptr;
-    std::array<QToolButton*, 2> Command2{};
+    std::array<platform::GraphicalButton*, 2> Command2{};
 
   public slots:
     void cmdExcel_Click();
@@ -114,6 +127,8 @@ class FormExcel : public QDialog {
 
   private:
     void buildWindow();
+    QList<QWidget*> focusOrder() const;
+    void setFocusOrder();
     void Form_Load();
     void showPage(int from, int to);
 
@@ -126,14 +141,16 @@ class FormExcel : public QDialog {
     void ExcelGonderim_Hazirla();
 
     // The workbook named in txtExcelFile, opened anew for one step.
-    std::unique_ptr<Workbook> openWorkbook() const;
+    std::unique_ptr<platform::Workbook> openWorkbook() const;
     // Tells the user why the reader refused the workbook.
     void workbookRefused(const QString& why);
 
-    Form1& form1_;
-    Ayarlar& ayarlar_;
-    DialogService& dialogs_;
+    messaging::Form1& form1_;
+    core::Ayarlar& ayarlar_;
+    platform::DialogService& dialogs_;
     bool dragArmed_ = false;
     QPoint dragStart_;
     bool refused_ = false; // the running step has told the user of a refused workbook
 };
+
+} // namespace wizard

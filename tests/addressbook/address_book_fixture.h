@@ -21,6 +21,10 @@
 #include <QTest>
 #include <memory>
 
+using namespace platform;
+using namespace core;
+using namespace addressbook;
+
 // The middle of a cell, header cells included, in the grid's own coordinates.
 inline QPoint cellCentre(const Grid& grid, int col, int row) {
     const QRect vp = grid.viewport()->geometry();

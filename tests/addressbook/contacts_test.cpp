@@ -6,6 +6,10 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+using namespace platform;
+using namespace core;
+using namespace addressbook;
+
 using Answer = DialogService::Answer;
 using Buttons = DialogService::Buttons;
 using Icon = DialogService::Icon;

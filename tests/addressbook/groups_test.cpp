@@ -5,6 +5,10 @@
 #include <QAction>
 #include <QMenu>
 
+using namespace platform;
+using namespace core;
+using namespace addressbook;
+
 using Answer = DialogService::Answer;
 using Buttons = DialogService::Buttons;
 using Icon = DialogService::Icon;

@@ -2,6 +2,10 @@
 // the numbers sent back to the recipients box, and cancelling.
 #include "address_book_fixture.h"
 
+using namespace platform;
+using namespace core;
+using namespace addressbook;
+
 class HandOffTest : public QObject {
     Q_OBJECT
 

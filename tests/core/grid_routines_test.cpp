@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+using namespace platform;
+using namespace core;
+
 using Flag = std::optional<bool>;
 Q_DECLARE_METATYPE(Flag)
 

@@ -2,10 +2,13 @@
 #include "core/ayarlar.h"
 #include "core/change_password.h"
 #include "core/login.h"
+#include "core/module1.h"
 #include "core/password_hash.h"
 #include "core/settings_window.h"
 #include "core/startup.h"
 #include "platform/database.h"
+#include "platform/geometry.h"
+#include "support/design_check.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -16,6 +19,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <memory>
+#include <sodium.h>
+
+using namespace platform;
+using namespace core;
 
 namespace {
 QStringList& logged() {
@@ -79,6 +87,50 @@ class LoginTest : public QObject {
   private slots:
     void initTestCase() { previousHandler = qInstallMessageHandler(recordMessage); }
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+
+    // i, İ, ı and I are one letter, whatever the layout the password was typed on. A hash stored by an
+    // earlier version (İ kept apart from I) lets in what it always let in, and is then replaced by
+    // today's form.
+    void letterCase_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("legacy");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("lower for upper") << "ADMIN" << false << "admin" << true;
+        QTest::newRow("upper for lower") << "admin" << false << "ADMIN" << true;
+        QTest::newRow("dotted capital") << "admin" << false << "ADMİN" << true;
+        QTest::newRow("dotless small") << "ADMIN" << false << "admın" << true;
+        QTest::newRow("wrong letter") << "admin" << false << "admen" << false;
+        QTest::newRow("earlier hash, as typed then") << "admin" << true << "ADMİN" << true;
+        QTest::newRow("earlier hash, Turkish caps") << "şifre" << true << "ŞİFRE" << true;
+        QTest::newRow("earlier hash, no i") << "parola" << true << "PAROLA" << true;
+        QTest::newRow("earlier hash, Latin caps") << "admin" << true << "ADMIN" << false;
+    }
+    void letterCase() {
+        QFETCH(QString, stored);
+        QFETCH(bool, legacy);
+        QFETCH(QString, entry);
+        QFETCH(bool, accepted);
+        Fixture f;
+        QVERIFY(f.open());
+        QString hash = Sifre_Ozeti(stored);
+        if (legacy) {
+            const QByteArray form = Sifre_EskiBicimi(stored).toUtf8();
+            char out[crypto_pwhash_STRBYTES];
+            QCOMPARE(crypto_pwhash_str(out, form.constData(), quint64(form.size()), 2, 19u << 20), 0);
+            hash = QString::fromLatin1(out);
+        }
+        QVERIFY(f.db().exec("UPDATE SabitBilgiler SET Password = ?", {hash}));
+        QCOMPARE(f.loginWith(entry), accepted);
+        if (!accepted) {
+            QCOMPARE(f.hashes(), QStringList{hash});
+            return;
+        }
+        for (const QString& h : f.hashes()) QVERIFY(Sifre_Dogrula(entry, h));
+        // From now on every form of the letters gets in.
+        for (const QString& other : {stored.toUpper(), stored.toLower(), Turkce_BuyukHarf(stored)})
+            QVERIFY2(f.loginWith(other), qPrintable(other));
+    }
 
     void login_data() {
         QTest::addColumn<QString>("entry");
@@ -361,6 +413,73 @@ class LoginTest : public QObject {
         QVERIFY(w.isVisible());
         QTest::keyClick(w.CmdExit, Qt::Key_Return); // presses "Çı&kış"
         QVERIFY(!w.isVisible());
+    }
+
+    void loginDesign_data() {
+        design::addColumns();
+        design::addRow("Label1", "Giriş Şifresi", {120, 60, 2475, 345}, "9.75 b");
+        design::addRow("txtPassword", "", {480, 450, 1695, 360}, "9.75 b");
+        design::addRow("CmdExit", "Çı&kış", {90, 870, 1215, 375}, "8.25 b");
+        design::addRow("CmdOK", "&Tamam", {1380, 870, 1215, 375}, "8.25 b");
+    }
+    void loginDesign() {
+        Fixture f;
+        FrmLogin w(f.a);
+        QCOMPARE(w.size(), QSize(twips(2670), twips(1305)));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMinMaxButtonsHint));
+        DESIGN_OK(design::mismatch(&w));
+    }
+
+    void changeDesign_data() {
+        design::addColumns();
+        const QString n = QStringLiteral("8.25");
+        design::addRow("Label1", "Eski Şifre : ", {150, 180, 1755, 315}, n);
+        design::addRow("txtPassword_0", "", {1920, 150, 1635, 315}, n);
+        design::addRow("Frame1", "", {150, 510, 3405, 125}, "");
+        design::addRow("Label2", "Yeni Şifre : ", {150, 690, 1755, 315}, n);
+        design::addRow("txtPassword_1", "", {1920, 690, 1635, 315}, n);
+        design::addRow("Label3", "Yeni Şifre (tekrar) : ", {150, 1050, 1755, 315}, n);
+        design::addRow("txtPassword_2", "", {1920, 1050, 1635, 315}, n);
+        design::addRow("CmdExit", "Çı&kış", {660, 1500, 1215, 375}, n);
+        design::addRow("CmdOK", "&Tamam", {1950, 1500, 1215, 375}, n);
+    }
+    void changeDesign() {
+        Fixture f;
+        FrmChangePass w(f.a, f.dialogs);
+        QCOMPARE(w.size(), QSize(twips(3720), twips(1950)));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMinMaxButtonsHint));
+        DESIGN_OK(design::mismatch(&w));
+    }
+
+    // Both windows: Tab goes round the design's order from the first box and back; Enter presses the
+    // focused button, each of them, and Enter in a box presses none (it only moves on).
+    void keyboard_data() {
+        QTest::addColumn<bool>("change");
+        QTest::newRow("FrmLogin") << false;
+        QTest::newRow("FrmChangePass") << true;
+    }
+    void keyboard() {
+        QFETCH(bool, change);
+        Fixture f;
+        std::unique_ptr<QDialog> w;
+        QList<QWidget*> order;
+        QList<QAbstractButton*> buttons;
+        if (change) {
+            auto* c = new FrmChangePass(f.a, f.dialogs);
+            w.reset(c);
+            order = {c->txtPassword[0], c->txtPassword[1], c->txtPassword[2], c->CmdOK, c->CmdExit};
+            buttons = {c->CmdOK, c->CmdExit};
+        } else {
+            auto* l = new FrmLogin(f.a);
+            w.reset(l);
+            order = {l->txtPassword, l->CmdOK, l->CmdExit};
+            buttons = {l->CmdOK, l->CmdExit};
+        }
+        QVERIFY(design::activate(w.get()));
+        DESIGN_OK(design::tabCycle(order));
+        DESIGN_OK(design::enterPressesNone(w.get(), order[0]));
+        DESIGN_OK(design::enterPresses(buttons));
+        QVERIFY(w->isVisible());
     }
 
     // From the settings window: a change closes the change window and leaves the settings open.

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <limits>
 
+using namespace platform;
+using namespace core;
+
 namespace {
 QString digits(int n) {
     QString s;

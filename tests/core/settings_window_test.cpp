@@ -5,22 +5,28 @@
 #include "core/settings_window.h"
 #include "core/startup.h"
 #include "platform/database.h"
+#include "platform/form_controls.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
+#include "support/design_check.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QSqlRecord>
 #include <QTest>
-#include <QToolButton>
 #include <QUrlQuery>
 #include <memory>
 #include <stdexcept>
+
+using namespace platform;
+using namespace core;
 
 namespace {
 QByteArray fileBytes(const QString& path) {
@@ -339,6 +345,10 @@ class SettingsWindowTest : public QObject {
         QCOMPARE(f.a.Gonderen_Adi, saved);
         QCOMPARE(f.captions, QStringList{saved});
         QCOMPARE(INI_Islem("GET", f.ini(), "Sender", "Name"), readBack);
+        // Written as saved: an empty name is stored as the single blank, not as nothing.
+        QFile ini(f.ini());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(ini.readAll()).split(QLatin1Char('\n')).contains("Name=" + saved));
     }
 
     void packetSizeTakesEffectAtTheNextStart() {
@@ -448,16 +458,88 @@ class SettingsWindowTest : public QObject {
         Fixture f;
         QVERIFY(f.open());
         auto w = f.form();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(design::activate(w.get()));
         QCOMPARE(QApplication::focusWidget(), w->Text1);
-        const QWidget* order[] = {
-            w->Text2,    w->Txt_UlkeKodu, w->Txt_GSMKoduHane, w->Txt_GSMNoHane, w->Command3, w->Command2,
-            w->Command1, w->Txt_Sender,   w->Slider1,         w->Command4,      w->Text1};
-        for (const QWidget* next : order) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), next);
-        }
+        DESIGN_OK(design::tabCycle({w->Text1, w->Text2, w->Txt_UlkeKodu, w->Txt_GSMKoduHane, w->Txt_GSMNoHane,
+                                    w->Command3, w->Command2, w->Command1, w->Txt_Sender, w->Slider1,
+                                    w->Command4}));
+    }
+
+    void design_data() {
+        design::addColumns();
+        const QString b = QStringLiteral("8.25 b");
+        design::addRow("Label2_4", "GSM No Hane Sayısı", {60, 60, 2004, 276}, b);
+        design::addRow("Txt_GSMNoHane", "7", {2100, 36, 912, 288}, b);
+        design::addRow("Label2_5", "GSM Kodu Hane Sayısı", {60, 420, 2004, 276}, b);
+        design::addRow("Txt_GSMKoduHane", "3", {2100, 408, 912, 288}, b);
+        design::addRow("Label2_6", "Ülke Kodu", {60, 780, 2004, 276}, b);
+        design::addRow("Txt_UlkeKodu", "90", {2100, 780, 912, 288}, b);
+        design::addRow("Frame1", "", {0, 1104, 3852, 72}, "");
+        design::addRow("Label1", "Kullanıcı Adı : ", {60, 1284, 1344, 252}, b);
+        design::addRow("Text1", "demo", {1440, 1284, 1632, 288}, b);
+        design::addRow("Label2_0", "Kullanıcı Şifre : ", {60, 1644, 1344, 252}, b);
+        design::addRow("Text2", "demo123", {1440, 1644, 1632, 288}, b);
+        design::addRow("Command3", "", {3120, 1284, 672, 672}, b);
+        design::addRow("Frame2", "", {0, 1980, 3852, 72}, "");
+        design::addRow("Frame3", "Bir Seferde Gönderilecek Mesaj Miktarı", {30, 2100, 3795, 2205}, b);
+        design::addRow("Label4",
+                       "Internet hızına ve yoğunluğa bağlı olarak gönderilebilecek mesaj miktarları "
+                       "değişmektedir. Bu yüzden mesajlarınız paketler halinde gönderilecektir. Eğer mesaj "
+                       "gönderimlerinizde başarısız olursanız daha düşük mesaj miktarları seçerek "
+                       "mesajlarınızı sorunsuz gönderebilirsiniz.",
+                       {90, 240, 3645, 1245}, "8.25");
+        design::addRow("Slider1", "", {90, 1500, 3585, 315}, b);
+        design::addRow("Label3", "100", {1230, 1830, 1245, 285}, b);
+        design::addRow("Label2_1", "Mesaj Gönderen ", {0, 4440, 1410, 255}, b);
+        design::addRow("Txt_Sender", "", {1452, 4410, 2388, 315}, b);
+        design::addRow("Command4", "Şifre &Değiştir", {15, 4860, 1248, 672}, b);
+        design::addRow("Command2", "K&aydet", {1305, 4845, 1248, 672}, b);
+        design::addRow("Command1", "Çı&kış", {2595, 4845, 1248, 672}, b);
+    }
+    // Every control as designed, with the template database's stored values loaded.
+    void design() {
+        Fixture f;
+        QVERIFY(f.open());
+        auto w = f.form();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Ayarlar"));
+        DESIGN_OK(design::mismatch(w.get()));
+    }
+
+    // The frame's caption sits on its line, and the line crosses none of the frame's children: the first
+    // line of Label4 is whole.
+    void frameLineClearOfItsChildren() {
+        Fixture f;
+        QVERIFY(f.open());
+        auto w = f.form();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QImage frame(w->Frame3->size(), QImage::Format_ARGB32);
+        frame.fill(Qt::transparent);
+        w->Frame3->render(&frame, {}, {}, QWidget::RenderFlags()); // the frame alone, without its children
+        for (QWidget* child : {static_cast<QWidget*>(w->Label4), static_cast<QWidget*>(w->Slider1),
+                               static_cast<QWidget*>(w->Label3)})
+            for (int y = child->y(); y <= child->geometry().bottom(); ++y)
+                for (int x = child->x(); x <= child->geometry().right(); ++x)
+                    QVERIFY2(
+                        frame.pixelColor(x, y).alpha() == 0,
+                        qPrintable(
+                            QStringLiteral("%1 crossed at %2,%3").arg(child->objectName()).arg(x).arg(y)));
+        // Whatever the frame paints stands above the first child: its caption and its top line.
+        bool painted = false;
+        for (int y = 0; y < w->Label4->y() && !painted; ++y)
+            for (int x = 0; x < frame.width() && !painted; ++x)
+                painted = frame.pixelColor(x, y).alpha() != 0;
+        QVERIFY(painted);
+    }
+
+    // Enter and the keypad's Enter press each button with the focus, and no button from a box or the slider.
+    void enterPressesTheFocusedButton() {
+        Fixture f;
+        QVERIFY(f.open());
+        auto w = f.form();
+        QVERIFY(design::activate(w.get()));
+        DESIGN_OK(design::enterPresses({w->Command3, w->Command2, w->Command1, w->Command4}));
+        DESIGN_OK(design::enterPressesNone(w.get(), {w->Text2, w->Txt_Sender, w->Slider1}));
     }
 
     // Enter presses nothing in a box; Esc closes the window without saving.

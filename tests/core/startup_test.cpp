@@ -13,6 +13,9 @@
 #include <QProcess>
 #include <QTest>
 
+using namespace platform;
+using namespace core;
+
 namespace {
 // Runs statements straight on a database file, outside the program's own layer.
 void rawExec(const QString& path, const QStringList& statements) {
@@ -75,8 +78,8 @@ class StartupTest : public QObject {
         QCOMPARE(f.a.GSMNo_Hane, 7);
         QCOMPARE(f.a.GSMKodu_Hane, 3);
         QCOMPARE(f.a.Ulke_Kodu, 90);
-        QCOMPARE(f.a.SMS_Kullanici, QString::fromLatin1(gateway_demo::User));
-        QCOMPARE(f.a.SMS_Sifre, QString::fromLatin1(gateway_demo::Password));
+        QCOMPARE(f.a.SMS_Kullanici, QString::fromLatin1(gateway::gateway_demo::User));
+        QCOMPARE(f.a.SMS_Sifre, QString::fromLatin1(gateway::gateway_demo::Password));
         QCOMPARE(f.a.Paket_Miktari, 100); // Paket default
         const QString hash = f.a.Veritabani->scalar("SELECT Password FROM SabitBilgiler")->toString();
         QVERIFY(Sifre_Dogrula("başla123", hash));

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+using namespace platform;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
     double value;

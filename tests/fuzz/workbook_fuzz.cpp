@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace platform;
+
 namespace {
 
 using platform::formula::Value;

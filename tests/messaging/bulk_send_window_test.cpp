@@ -8,15 +8,21 @@
 #include "platform/geometry.h"
 #include "platform/grid.h"
 #include "platform/http_client.h"
+#include "support/design_check.h"
 #include "support/gateway_process.h"
 #include "support/scripted_dialogs.h"
 #include "support/status_panel_stub.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
 #include <functional>
+
+using namespace platform;
+using namespace core;
+using namespace messaging;
 
 namespace {
 
@@ -54,8 +60,8 @@ struct Rig {
                }};
 
     explicit Rig(int packetSize, const QStringList& options = {}) : gateway(options) {
-        ayarlar.SMS_Kullanici = QString::fromUtf8(gateway_demo::User);
-        ayarlar.SMS_Sifre = QString::fromUtf8(gateway_demo::Password);
+        ayarlar.SMS_Kullanici = QString::fromUtf8(gateway::gateway_demo::User);
+        ayarlar.SMS_Sifre = QString::fromUtf8(gateway::gateway_demo::Password);
         ayarlar.WSAdresi = gateway.serviceUrl();
         ayarlar.Paket_Miktari = packetSize;
     }
@@ -83,6 +89,7 @@ class BulkSendWindowTest : public QObject {
   private slots:
     void window_data();
     void window();
+    void keyboard();
     void gridDesign();
     void filling();
     void packets_data();
@@ -96,48 +103,70 @@ class BulkSendWindowTest : public QObject {
 };
 
 void BulkSendWindowTest::window_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Label1") << "Label1" << twipsRect(90, 60, 2415, 285) << " Toplam Mesaj Adedi : ";
-    QTest::newRow("lblMesajAdedi") << "lblMesajAdedi" << twipsRect(2490, 60, 1875, 285) << "";
-    QTest::newRow("Label2") << "Label2" << twipsRect(90, 360, 2415, 285) << " Gönderilen Mesaj Adedi : ";
-    QTest::newRow("lblGonderilenMesajAdedi")
-        << "lblGonderilenMesajAdedi" << twipsRect(2490, 360, 1875, 285) << "";
-    QTest::newRow("vaSpread1") << "vaSpread1" << twipsRect(30, 690, 12105, 4425) << "";
-    QTest::newRow("Command2") << "Command2" << twipsRect(60, 5190, 1335, 690) << "SMS &Gönder";
-    QTest::newRow("Command1") << "Command1" << twipsRect(10800, 5220, 1335, 690) << "Çı&kış";
+    design::addColumns();
+    const QString b = QStringLiteral("8.25 b");
+    design::addRow("Label1", " Toplam Mesaj Adedi : ", {90, 60, 2415, 285}, b);
+    design::addRow("lblMesajAdedi", "", {2490, 60, 1875, 285}, b);
+    design::addRow("Label2", " Gönderilen Mesaj Adedi : ", {90, 360, 2415, 285}, b);
+    design::addRow("lblGonderilenMesajAdedi", "", {2490, 360, 1875, 285}, b);
+    design::addRow("vaSpread1", "", {30, 690, 12105, 4425}, "8.25");
+    design::addRow("Command2", "SMS &Gönder", {60, 5190, 1335, 690}, b);
+    design::addRow("Command1", "Çı&kış", {10800, 5220, 1335, 690}, b);
 }
 
 void BulkSendWindowTest::window() {
     QFETCH(QString, name);
-    QFETCH(QRect, place);
-    QFETCH(QString, text);
     Ayarlar a;
     ScriptedDialogs d;
     Form5 form(a, d, {});
     QCOMPARE(form.objectName(), QStringLiteral("Form5"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Toplu Mesaj Gönder"));
     QCOMPARE(form.size(), QSize(twips(12210), twips(6000)));
+    DESIGN_OK(design::mismatch(&form));
 
     auto* w = form.findChild<QWidget*>(name);
     QVERIFY(w);
-    QCOMPARE(w->geometry(), place);
     if (auto* l = qobject_cast<QLabel*>(w)) {
-        QCOMPARE(l->text(), text);
-        QVERIFY(l->font().bold());
-        QCOMPARE(l->font().pointSizeF(), 8.25);
         QCOMPARE(l->palette().color(QPalette::Window), QColor(0xFD, 0xFD, 0xEA));
         const bool blue = name == QLatin1String("Label2") || name == QLatin1String("lblGonderilenMesajAdedi");
         QCOMPARE(l->palette().color(QPalette::WindowText), blue ? QColor(0, 0, 0xC0) : QColor(Qt::black));
         QCOMPARE(bool(l->alignment() & Qt::AlignRight), name.startsWith(QLatin1String("Label")));
         QVERIFY(l->frameShape() != QFrame::NoFrame);
     }
-    if (auto* b = qobject_cast<QPushButton*>(w)) {
-        QCOMPARE(b->text(), text);
-        QVERIFY(b->font().bold());
-        QVERIFY(!b->icon().isNull());
-    }
+    if (auto* b = qobject_cast<QPushButton*>(w)) QVERIFY(!b->icon().isNull());
+}
+
+// The window opens with the focus in the list; Tab goes round the list and the two buttons, Enter presses
+// the button that has the focus and nothing else: Enter in the list sends nothing, however the window came
+// up.
+void BulkSendWindowTest::keyboard() {
+    Rig rig(100);
+    rig.fill(3);
+    QString cycle, pressed, none;
+    int callsAfterListEnter = -1;
+    QString focusAfterSend;
+    rig.dialogs.modalHooks.push_back([&](QDialog* d) {
+        auto* form = qobject_cast<Form5*>(d);
+        if (!design::activate(form)) return;
+        if (QApplication::focusWidget() != form->vaSpread1) return;
+        form->vaSpread1->setActiveCell(1, 2);
+        QTest::keyClick(form->vaSpread1, Qt::Key_Return);
+        QTest::keyClick(form->vaSpread1, Qt::Key_Enter, Qt::KeypadModifier);
+        callsAfterListEnter = int(rig.calls.size());
+        cycle = design::tabCycle({form->vaSpread1, form->Command2, form->Command1});
+        // Enter on "SMS &Gönder" sends; the focus is back on it when the final message has closed.
+        form->Command2->setFocus();
+        QTest::keyClick(form->Command2, Qt::Key_Return);
+        focusAfterSend = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        QTest::keyClick(form->Command1, Qt::Key_Enter, Qt::KeypadModifier);
+    });
+    rig.dialogs.showModal(&rig.form);
+    QCOMPARE(callsAfterListEnter, 0);
+    QVERIFY2(cycle.isEmpty(), qPrintable(cycle));
+    QCOMPARE(rig.calls.size(), 1);
+    QCOMPARE(rig.dialogs.boxes.size(), 1); // only the send's own message
+    QCOMPARE(focusAfterSend, QStringLiteral("Command2"));
+    QVERIFY(!rig.form.isVisible()); // Enter on "Çı&kış" closed it
 }
 
 void BulkSendWindowTest::gridDesign() {

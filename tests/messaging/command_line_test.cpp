@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+using namespace platform;
+using namespace messaging;
+
 class CommandLineTest : public QObject {
     Q_OBJECT
   private slots:

@@ -10,6 +10,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+
 namespace {
 const QString Waiting = QStringLiteral("Yanıt Bekleniyor.");
 const QString Connecting = QStringLiteral("Sunucuya Bağlanıyor...");

@@ -18,6 +18,10 @@
 #include <cerrno>
 #include <system_error>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+
 namespace {
 
 const QString Sep(PaketAyiraci);
@@ -96,8 +100,8 @@ struct Rig {
     RecordingPanel panel;
     SmsProcessor sms{ayarlar, http, dialogs, panel};
     explicit Rig(const QString& url) {
-        ayarlar.SMS_Kullanici = QString::fromUtf8(gateway_demo::User);
-        ayarlar.SMS_Sifre = QString::fromUtf8(gateway_demo::Password);
+        ayarlar.SMS_Kullanici = QString::fromUtf8(gateway::gateway_demo::User);
+        ayarlar.SMS_Sifre = QString::fromUtf8(gateway::gateway_demo::Password);
         ayarlar.WSAdresi = url;
     }
 };

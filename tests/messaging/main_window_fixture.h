@@ -16,6 +16,10 @@
 #include <QTest>
 #include <memory>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+
 struct MainWindowFixture {
     TempProgramFolder folder;
     GatewayProcess gw;

@@ -6,7 +6,9 @@
 #include "messaging/send_preparation.h"
 #include "platform/geometry.h"
 #include "platform/text_box.h"
+#include "support/design_check.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -15,7 +17,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolButton>
+
+using namespace platform;
+using namespace core;
+using namespace messaging;
 
 using Rows = QList<QStringList>;
 
@@ -60,43 +65,112 @@ class MainWindowTest : public QObject {
     }
 
   private slots:
-    void places_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("place");
-        QTest::newRow("Picture1") << "Picture1" << twipsRect(0, 0, 7695, 405);
-        QTest::newRow("Label3") << "Label3" << twipsRect(-330, 30, 1815, 315);
-        QTest::newRow("lblKalanMesaj") << "lblKalanMesaj" << twipsRect(1590, 30, 1815, 315);
-        QTest::newRow("Label1") << "Label1" << twipsRect(120, 540, 615, 315);
-        QTest::newRow("Txt_GSMNo") << "Txt_GSMNo" << twipsRect(780, 480, 5985, 372);
-        QTest::newRow("Cmd_Rehber") << "Cmd_Rehber" << twipsRect(6810, 480, 855, 405);
-        QTest::newRow("Txt_Msg") << "Txt_Msg" << twipsRect(60, 960, 7665, 1665);
-        QTest::newRow("Lbl_Msg") << "Lbl_Msg" << twipsRect(60, 2700, 615, 315);
-        QTest::newRow("Label4") << "Label4" << twipsRect(840, 2700, 975, 255);
-        QTest::newRow("Lbl_Sender") << "Lbl_Sender" << twipsRect(1905, 2685, 5835, 330);
-        QTest::newRow("Command4") << "Command4" << twipsRect(60, 3060, 1545, 780);
-        QTest::newRow("Command2") << "Command2" << twipsRect(2520, 3060, 1335, 780);
-        QTest::newRow("Command3") << "Command3" << twipsRect(3900, 3060, 1335, 780);
-        QTest::newRow("Command1") << "Command1" << twipsRect(6360, 3060, 1335, 780);
+    // Every control as designed, as the load leaves it: the task panel closed, so its grid and "Görev Sil"
+    // are hidden with it; the status label shows the limit. Fonts Arial bold 8.25 unless designed otherwise.
+    void design_data() {
+        design::addColumns();
+        const QString b = QStringLiteral("8.25 b");
+        design::addRow("Picture1", "", QRect(0, 0, 7695, 405), "");
+        design::addRow("Label3", "Kalan Mesaj : ", QRect(-330, 30, 1815, 315), "9.75 b");
+        design::addRow("lblKalanMesaj", "", QRect(1590, 30, 1815, 315), "9.75 b");
+        design::addRow("Label1", "GSM :", QRect(120, 540, 615, 315), b);
+        design::addRow("Txt_GSMNo", "", QRect(780, 480, 5985, 372), b);
+        design::addRow("Cmd_Rehber", "Ajanda", QRect(6810, 480, 855, 405), b);
+        design::addRow("Txt_Msg", "", QRect(60, 960, 7665, 1665), "10.5 b");
+        design::addRow("Lbl_Msg", "450", QRect(60, 2700, 615, 315), b);
+        design::addRow("Label4", "Gönderici :", QRect(840, 2700, 975, 255), "9 b");
+        design::addRow("Lbl_Sender", "", QRect(1905, 2685, 5835, 330), "9 b");
+        design::addRow("Command4", "Görevlere &Ekle", QRect(60, 3060, 1545, 780), b);
+        design::addRow("Command2", "SMS &Gönder", QRect(2520, 3060, 1335, 780), b);
+        design::addRow("Command3", "&Ayarlar", QRect(3900, 3060, 1335, 780), b);
+        design::addRow("Command1", "Çı&kış", QRect(6360, 3060, 1335, 780), b);
         // Closed at load: only the panel's title strip shows.
-        QTest::newRow("FrameGorevler") << "FrameGorevler" << twipsRect(0, 3870, 7695, 345);
-        QTest::newRow("PictureGorevler") << "PictureGorevler" << twipsRect(-30, 0, 7635, 345);
-        QTest::newRow("ImageImg") << "ImageImg" << twipsRect(60, 60, 240, 240);
-        QTest::newRow("Label2") << "Label2" << twipsRect(330, 60, 3465, 255);
-        QTest::newRow("Line1") << "Line1" << QRect(twips(30), twips(330), twips(6000) - twips(30), 1);
-        QTest::newRow("Line2") << "Line2" << QRect(0, 0, twips(5970), 1);
-        QTest::newRow("vaSpread1") << "vaSpread1" << twipsRect(60, 390, 6945, 1575);
-        QTest::newRow("Command5") << "Command5" << twipsRect(7050, 390, 645, 1560);
-        QTest::newRow("ImageIco_0") << "ImageIco_0" << twipsRect(1680, 3150, 240, 240);
-        QTest::newRow("ImageIco_1") << "ImageIco_1" << twipsRect(1680, 3480, 240, 240);
+        design::addRow("FrameGorevler", "", QRect(0, 3870, 7695, 345), "");
+        design::addRow("PictureGorevler", "", QRect(-30, 0, 7635, 345), "");
+        design::addRow("ImageImg", "*", QRect(60, 60, 240, 240), "");
+        design::addRow("Label2", "Tanımlanmış Görevler", QRect(330, 60, 3465, 255), b);
+        // Lines one pixel thick.
+        design::addRow("Line1", "", QRect(30, 330, 5970, 15), "");
+        design::addRow("Line2", "", QRect(0, 0, 5970, 15), "");
+        design::addRow("vaSpread1", "", QRect(60, 390, 6945, 1575), "8.25", true, false);
+        design::addRow("Command5", "Görev Sil", QRect(7050, 390, 645, 1560), b, true, false);
+        design::addRow("ImageIco_0", "*", QRect(1680, 3150, 240, 240), "", true, false);
+        design::addRow("ImageIco_1", "*", QRect(1680, 3480, 240, 240), "", true, false);
     }
-    void places() {
-        QFETCH(QString, name);
-        QFETCH(QRect, place);
+    void design() {
         MainWindowFixture f;
         QVERIFY(f.form->Form_Load());
-        auto* w = f.form->findChild<QWidget*>(name);
-        QVERIFY(w);
-        QCOMPARE(w->geometry(), place);
+        DESIGN_OK(design::mismatch(f.form.get()));
+    }
+
+    // The size is fixed: the task panel's switch alone changes the height, no maximise is offered, and a
+    // window manager's maximising is undone.
+    void fixedSize() {
+        MainWindowFixture f;
+        QVERIFY(f.form->Form_Load());
+        QVERIFY(!(f.form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(f.form->minimumSize(), f.form->size());
+            QCOMPARE(f.form->maximumSize(), f.form->size());
+            QCOMPARE(f.form->width(), twips(7695));
+            QTest::mouseClick(f.form->ImageImg, Qt::LeftButton);
+        }
+        const QSize size = f.form->size();
+        f.form->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(!(f.form->windowState() & Qt::WindowMaximized));
+        QCOMPARE(f.form->size(), size);
+    }
+
+    // The first focus is the recipients box; Tab goes round the design's order, over what the closed panel
+    // hides, and through the open panel's grid and "Görev Sil".
+    void focusCycle() {
+        MainWindowFixture f;
+        QVERIFY(f.form->Form_Load());
+        QVERIFY(design::activate(f.form.get()));
+        Form1& w = *f.form;
+        QCOMPARE(QApplication::focusWidget(), w.Txt_GSMNo);
+        const QList<QWidget*> closed{w.Txt_GSMNo, w.Cmd_Rehber, w.Command4,
+                                     w.Command2,  w.Command3,   w.Command1};
+        QList<QWidget*> order = closed;
+        order.insert(2, w.Txt_Msg);
+        DESIGN_OK(design::tabCycle(order));
+        QTest::mouseClick(w.ImageImg, Qt::LeftButton);
+        order << w.vaSpread1 << w.Command5;
+        DESIGN_OK(design::tabCycle(order));
+        // A Tab out of the compose box moves on and types nothing.
+        w.Txt_Msg->setFocus();
+        QTest::keyClick(w.Txt_Msg, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.Command4);
+        QCOMPARE(w.Txt_Msg->text(), QString());
+    }
+
+    // Enter and the keypad's Enter press each button that has the focus; Enter in a box presses none.
+    void enterPressesTheFocusedButton() {
+        MainWindowFixture f;
+        QVERIFY(f.form->Form_Load());
+        QVERIFY(design::activate(f.form.get()));
+        Form1& w = *f.form;
+        QTest::mouseClick(w.ImageImg, Qt::LeftButton); // "Görev Sil" shows with the open panel
+        DESIGN_OK(
+            design::enterPresses({w.Cmd_Rehber, w.Command4, w.Command2, w.Command3, w.Command1, w.Command5}));
+        DESIGN_OK(design::enterPressesNone(&w, {w.Txt_GSMNo, w.vaSpread1}));
+    }
+
+    // The send button keeps the focus over its bulk-send window: when that window closes, Enter presses
+    // "SMS &Gönder" again, not the next button.
+    void focusBackOnTheSendButton() {
+        MainWindowFixture f;
+        loadAndActivate(f);
+        QVERIFY(design::activate(f.form.get()));
+        int shown = 0;
+        f.dialogs.modalHooks.push_back([&](QDialog*) { ++shown; });
+        f.dialogs.modalHooks.push_back([&](QDialog*) { ++shown; });
+        f.form->Command2->setFocus();
+        QTest::keyClick(f.form->Command2, Qt::Key_Return);
+        QCOMPARE(shown, 1);
+        QCOMPARE(f.form->focusWidget(), f.form->Command2);
+        QTest::keyClick(f.form->focusWidget(), Qt::Key_Return);
+        QCOMPARE(shown, 2);
     }
 
     // The inner height: menu bar, the panel's bottom (4215 twips closed) and the status bar (285).

@@ -6,6 +6,7 @@
 #include "platform/geometry.h"
 #include "platform/graphical_button.h"
 #include "platform/text_box.h"
+#include "support/design_check.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -14,6 +15,10 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
+
+using namespace platform;
+using namespace core;
+using namespace messaging;
 
 using Rows = QList<QStringList>;
 
@@ -177,29 +182,67 @@ class ScheduledTasksTest : public QObject {
     }
 
     void pickerPlaces_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("place");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("Label1") << "Label1" << twipsRect(0, 90, 735, 315) << "Tarih :";
-        QTest::newRow("DTPicker1") << "DTPicker1" << twipsRect(750, 60, 1245, 315) << "";
-        QTest::newRow("Label2") << "Label2" << twipsRect(2010, 90, 735, 315) << "Saat :";
-        QTest::newRow("DTPicker2") << "DTPicker2" << twipsRect(2760, 60, 1245, 315) << "";
-        QTest::newRow("Command1") << "Command1" << twipsRect(270, 480, 1725, 405) << "Tamam";
-        QTest::newRow("Command2") << "Command2" << twipsRect(2070, 480, 1725, 405) << "İptal";
+        design::addColumns();
+        design::addRow("Label1", "Tarih :", {0, 90, 735, 315}, "8.25");
+        design::addRow("DTPicker1", "", {750, 60, 1245, 315}, "8.25");
+        design::addRow("Label2", "Saat :", {2010, 90, 735, 315}, "8.25");
+        design::addRow("DTPicker2", "", {2760, 60, 1245, 315}, "8.25");
+        design::addRow("Command1", "Tamam", {270, 480, 1725, 405}, "8.25");
+        design::addRow("Command2", "İptal", {2070, 480, 1725, 405}, "8.25");
     }
+    // Every control as designed, in a window without caption bar that draws its fixed single border.
     void pickerPlaces() {
-        QFETCH(QString, name);
-        QFETCH(QRect, place);
-        QFETCH(QString, caption);
         FakeClock clock;
         Form4 f4(clock);
-        auto* w = f4.findChild<QWidget*>(name);
-        QVERIFY(w);
-        QCOMPARE(w->geometry(), place);
-        if (auto* l = qobject_cast<QLabel*>(w)) QCOMPARE(l->text(), caption);
-        if (auto* b = qobject_cast<QPushButton*>(w)) QCOMPARE(b->text(), caption);
+        DESIGN_OK(design::mismatch(&f4));
         QCOMPARE(f4.size(), QSize(twips(4035), twips(900)));
-        QVERIFY(!(f4.windowFlags() & (Qt::WindowTitleHint | Qt::WindowSystemMenuHint)));
+        QVERIFY(!(f4.windowFlags() &
+                  (Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint)));
+        const QImage shot = f4.grab().toImage();
+        const QColor border = f4.palette().color(QPalette::Shadow);
+        const QColor face = f4.palette().color(QPalette::Window);
+        QVERIFY(border != face);
+        for (const QPoint p : {QPoint(0, 0), QPoint(f4.width() - 1, 10), QPoint(10, f4.height() - 1),
+                               QPoint(f4.width() / 2, 0)})
+            QCOMPARE(shot.pixelColor(p).rgb(), border.rgb());
+        QCOMPARE(shot.pixelColor(1, 1).rgb(), face.rgb());
+    }
+
+    // The picker opens in the date; Tab goes from one picker to the other and on to the buttons (the arrow
+    // keys move within a picker); Enter presses "Tamam" or "İptal" when it has the focus, and nothing else.
+    void pickerKeyboard_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("Tamam") << false;
+        QTest::newRow("İptal") << true;
+    }
+    void pickerKeyboard() {
+        QFETCH(bool, cancel);
+        FakeClock clock;
+        clock.set(QDateTime(QDate(2027, 3, 1), QTime(9, 30, 0)));
+        ScriptedDialogs dialogs;
+        QWidget owner;
+        QString cycle, noButton;
+        dialogs.modalHooks.push_back([&](QDialog* d) {
+            auto* f4 = qobject_cast<Form4*>(d);
+            if (!design::activate(f4)) return;
+            cycle = design::tabCycle({f4->DTPicker1, f4->DTPicker2, f4->Command1, f4->Command2});
+            QTest::keyClick(f4->DTPicker1, Qt::Key_Return);
+            QTest::keyClick(f4->DTPicker2, Qt::Key_Enter, Qt::KeypadModifier);
+            noButton = f4->isVisible() ? QString() : QStringLiteral("Enter in a picker closed the window");
+            // Shift+Tab came back into the year; the arrow keys work within the picker.
+            QTest::keyClick(f4->DTPicker1, Qt::Key_Up);
+            QPushButton* b = cancel ? f4->Command2 : f4->Command1;
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_Return);
+        });
+        QString tarih, saat;
+        TarihSaat_Sec(&owner, tarih, saat, dialogs, clock);
+        QVERIFY2(cycle.isEmpty(), qPrintable(cycle));
+        QVERIFY2(noButton.isEmpty(), qPrintable(noButton));
+        QCOMPARE(dialogs.modals.size(), 1);
+        QVERIFY(!dialogs.modals[0]->isVisible());
+        QCOMPARE(tarih, cancel ? QString() : QStringLiteral("01.03.2028"));
+        QCOMPARE(saat, cancel ? QString() : QStringLiteral("09:30:00"));
     }
 
     // Each addition stores the boxes' texts as they are, sorts, and opens the panel; a cancelled picker

@@ -9,6 +9,10 @@
 #include <QMenuBar>
 #include <QTimer>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+
 Q_DECLARE_METATYPE(QSystemTrayIcon::ActivationReason)
 
 class TrayIconTest : public QObject {

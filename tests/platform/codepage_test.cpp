@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace platform;
+
 class CodepageTest : public QObject {
     Q_OBJECT
 

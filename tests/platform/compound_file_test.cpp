@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace platform;
+
 namespace {
 
 QByteArray pattern(int size, int seed) {

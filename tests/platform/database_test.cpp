@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace platform;
+
 class DatabaseTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir;

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 
+using namespace platform;
+
 class GeometryTest : public QObject {
     Q_OBJECT
   private slots:

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace platform;
+
 using CellType = Grid::CellType;
 Q_DECLARE_METATYPE(Grid::CellType)
 
@@ -72,6 +74,8 @@ class GridTest : public QObject {
     void editorsFollowColumnType();
     void clicksAndRows();
     void keyPress();
+    void tabLeavesTheGrid_data();
+    void tabLeavesTheGrid();
     void hitTesting();
     void columnWidths();
     void saveAndLoadRoundTrip();
@@ -494,6 +498,69 @@ void GridTest::keyPress() {
     QTest::keyClick(&grid, Qt::Key_A);
     QCOMPARE(seen.last(), int('a'));
     QVERIFY(grid.indexWidget(grid.currentIndex())); // passed on: typing starts the editor
+}
+
+void GridTest::tabLeavesTheGrid_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("back");
+    QTest::newRow("Tab") << false << false;
+    QTest::newRow("Shift+Tab") << false << true;
+    QTest::newRow("Tab in a cell editor") << true << false;
+    QTest::newRow("Shift+Tab in a cell editor") << true << true;
+}
+
+// Tab and Shift+Tab go on to the next and previous control, from any cell and from a cell editor (whose text
+// is kept); they move no cell, raise no LeaveRow and are no typed character. The arrow keys move between
+// cells and rows.
+void GridTest::tabLeavesTheGrid() {
+    QFETCH(bool, editing);
+    QFETCH(bool, back);
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* grid = new Grid(&window);
+    auto* after = new QLineEdit(&window);
+    grid->setGeometry(0, 30, 300, 150);
+    after->move(0, 200);
+    fill(*grid, 3, {{"a", "b", "c"}, {"d", "e", "f"}});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy leaveRow(grid, &Grid::LeaveRow);
+    QList<int> typed;
+    connect(grid, &Grid::KeyPress, this, [&](int& key) { typed << key; });
+
+    grid->setFocus();
+    grid->setActiveCell(2, 1);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->activeCol(), 3);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->activeRow(), 2);
+    QCOMPARE(leaveRow.size(), 1);
+    leaveRow.clear();
+
+    QWidget* keyTarget = grid;
+    if (editing) {
+        grid->edit(grid->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("yeni"));
+        keyTarget = editor;
+    }
+    QTest::keyClick(keyTarget, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), back ? before : after);
+    QCOMPARE(grid->activeCol(), 3);
+    QCOMPARE(grid->activeRow(), 2);
+    QCOMPARE(leaveRow.size(), 0);
+    QVERIFY(typed.isEmpty());
+    QTRY_VERIFY(!grid->indexWidget(grid->currentIndex()));
+    QCOMPARE(grid->cellText(3, 2), editing ? QStringLiteral("yeni") : QStringLiteral("f"));
+
+    // Coming back by Tab keeps the active cell too.
+    QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Tab : Qt::Key_Backtab,
+                    back ? Qt::NoModifier : Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->activeRow(), 2);
+    QCOMPARE(leaveRow.size(), 0);
 }
 
 void GridTest::hitTesting() {

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace platform;
+
 using State = HttpClient::State;
 
 namespace {

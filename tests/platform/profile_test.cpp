@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace platform;
+
 namespace {
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -147,12 +149,12 @@ void ProfileTest::write_data() {
         << QByteArray("[s]\n NAME = old \nother = 2\n[T]\nName=t\n") << "S"
         << "Name"
         << "new" << QByteArray("[s]\nNAME=new\nother = 2\n[T]\nName=t\n");
-    QTest::newRow("value trimmed") << QByteArray() << "S"
-                                   << "k"
-                                   << "  v w  " << QByteArray("[S]\nk=v w\n");
+    QTest::newRow("value as given") << QByteArray() << "S"
+                                    << "k"
+                                    << "  v w  " << QByteArray("[S]\nk=  v w  \n");
     QTest::newRow("blank value") << QByteArray("[S]\nk=old\n") << "S"
                                  << "k"
-                                 << " " << QByteArray("[S]\nk=\n");
+                                 << " " << QByteArray("[S]\nk= \n");
     QTest::newRow("keeps CRLF") << QByteArray("[S]\r\nk=old\r\n[T]\r\n") << "S"
                                 << "k"
                                 << "new" << QByteArray("[S]\r\nk=new\r\n[T]\r\n");

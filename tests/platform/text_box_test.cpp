@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QTest>
 
+using namespace platform;
+
 class TextBoxTest : public QObject {
     Q_OBJECT
   private slots:

@@ -10,6 +10,8 @@
 #include <vector>
 #include <QTest>
 
+using namespace platform;
+
 namespace {
 
 QString fixture(const QString& name) {

@@ -3,6 +3,8 @@
 
 #include "platform/clock.h"
 
+using namespace platform;
+
 class FakeClock : public Clock {
 public:
     explicit FakeClock(QDateTime t = QDateTime(QDate(2027, 1, 1), QTime(12, 0, 0))) : t_(t) {}

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <sys/prctl.h>
 
+using namespace gateway;
+
 namespace {
 
 QStringList readLines(const QString& path) {

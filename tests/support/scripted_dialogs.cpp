@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+using namespace platform;
+
 DialogService::Answer ScriptedDialogs::messageBox(QWidget*, const QString& text, Buttons buttons, Icon icon,
                                                   const QString& title) {
     boxes.append({text, title.isEmpty() ? programTitle() : title, buttons, icon});

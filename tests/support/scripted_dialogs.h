@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 
+using namespace platform;
+
 class ScriptedDialogs : public DialogService {
 public:
     struct Box {

@@ -3,6 +3,8 @@
 
 #include "messaging/gateway_client.h"
 
+using namespace messaging;
+
 class StatusPanelStub : public StatusPanel {
   public:
     void setStatusText(const QString& text) override { text_ = text; }

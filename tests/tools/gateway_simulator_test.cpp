@@ -8,13 +8,16 @@
 
 #include <csignal>
 
+using namespace platform;
+using namespace gateway;
+
 namespace {
 
 const QChar Sep(0x00AE); // "®"
 
 struct Packet {
-    QString user = QString::fromUtf8(gateway_demo::User);
-    QString password = QString::fromUtf8(gateway_demo::Password);
+    QString user = QString::fromUtf8(gateway::gateway_demo::User);
+    QString password = QString::fromUtf8(gateway::gateway_demo::Password);
     QString method = QStringLiteral("DISTRIBUTED");
     QString gsms = QStringLiteral("00905321112233");
     QString messages = QStringLiteral("Deneme");

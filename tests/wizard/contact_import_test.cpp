@@ -1,6 +1,11 @@
 // The import of the preview's rows into the address book, from page 1 of the wizard.
 #include "wizard_fixture.h"
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+using namespace wizard;
+
 using Contacts = QList<QStringList>; // A_Ad, A_Soyad, A_GSM, A_EMail in KayitID order
 
 namespace {

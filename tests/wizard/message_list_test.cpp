@@ -6,6 +6,10 @@
 #include <QTest>
 #include <stdexcept>
 
+using namespace platform;
+using namespace core;
+using namespace wizard;
+
 using Sheet = QList<QStringList>; // rows from 1, columns from A
 using Rows = QList<QStringList>;  // number, message, "red" or "black"
 

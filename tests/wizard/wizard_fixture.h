@@ -21,6 +21,11 @@
 #include <QToolButton>
 #include <memory>
 
+using namespace platform;
+using namespace core;
+using namespace messaging;
+using namespace wizard;
+
 inline QString fixture(const QString& name) {
     return QStringLiteral(VELONTRA_TESTDATA_DIR "/fixtures/xls/") + name;
 }

@@ -2,6 +2,8 @@
 // the hand-off to the bulk-send window and a send through the simulator.
 #include "wizard_fixture.h"
 
+#include "support/design_check.h"
+
 #include "platform/geometry.h"
 #include "platform/workbook/workbook.h"
 
@@ -12,6 +14,11 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+using namespace platform;
+using namespace core;
+using namespace messaging;
+using namespace wizard;
 
 using Rows = QList<QStringList>;
 
@@ -58,6 +65,140 @@ class WizardWindowTest : public QObject {
                  twipsRect(60, 2880, 7725, 1905));
         QCOMPARE(w.findChild<QWidget*>(QStringLiteral("cmdKapat"))->geometry(),
                  twipsRect(7155, 5655, 1125, 435));
+    }
+
+    // Every control of the four pages as the window opens: pages 1 to 3 hidden at page 0's place, Arial
+    // 8.25 unless designed otherwise; places relative to each control's page or frame.
+    void design_data() {
+        design::addColumns();
+        const QString n = QStringLiteral("8.25"), b = QStringLiteral("8.25 b");
+        const QString next = QStringLiteral("İleri >>"), prev = QStringLiteral("<< Geri");
+        design::addRow("cmdKapat", "Ka&pat", {7155, 5655, 1125, 435}, n);
+        design::addRow("FrameWizard_0", "", {75, 15, 8235, 5565}, n);
+        design::addRow("FrameWizard_1", "", {75, 15, 8235, 5445}, n, true, false);
+        design::addRow("FrameWizard_2", "", {75, 15, 8235, 5565}, n, true, false);
+        design::addRow("FrameWizard_3", "", {75, 15, 7995, 5565}, n, true, false);
+        // Page 0.
+        design::addRow("Label1_1", "Örnek Excel dosyası", {150, 150, 2985, 225}, n);
+        design::addRow("Frame2", "", {135, 345, 7980, 4440}, n);
+        design::addRow("Image1", "*", {-30, 75, 14460, 10575}, "");
+        design::addRow("Label1_0", "Excel dosyanızı seçiniz :", {135, 4875, 2985, 255}, n);
+        design::addRow("txtExcelFile", "", {105, 5100, 4110, 345}, n);
+        design::addRow("cmdExcel", "", {4260, 5100, 405, 345}, n);
+        design::addRow("cmdPrev_0", prev, {5835, 5055, 1125, 435}, n, true, false);
+        design::addRow("CmdNext_0", next, {7020, 5055, 1125, 435}, n, false);
+        // Page 1.
+        design::addRow("Image2", "*", {30, 180, 3870, 2520}, "");
+        design::addRow("Label2", "Çalışma Sayfanız :", {4230, 240, 1515, 255}, n);
+        design::addRow("comCalismaSayfasi", "", {4230, 510, 3345, 315}, n);
+        design::addRow("Frame1", "Excell Bilgi Kolonları", {4200, 960, 3375, 1455}, n);
+        design::addRow("Label9", "Adı :", {120, 270, 765, 255}, n);
+        design::addRow("ComAd", "", {810, 240, 1185, 315}, n);
+        design::addRow("Label10", "Soyadı :", {120, 630, 765, 255}, n);
+        design::addRow("ComSoyad", "", {810, 600, 1185, 315}, n);
+        design::addRow("Label3", "GSM No:", {120, 990, 765, 255}, n);
+        design::addRow("comGSMNo", "", {810, 960, 1185, 315}, n);
+        design::addRow("vaSpreadExcel", "", {60, 2880, 7725, 1905}, n);
+        design::addRow("cmdAjandaKaydet", "Ajandaya Ka&ydet", {3480, 4920, 1725, 435}, n, false);
+        design::addRow("cmdPrev_1", prev, {5370, 4920, 1125, 435}, n);
+        design::addRow("CmdNext_1", next, {6540, 4920, 1125, 435}, n, false);
+        // Page 2.
+        design::addRow("Label4", "Mesaj Metni :", {120, 240, 2655, 255}, b);
+        design::addRow("RichTextBox1", "", {90, 480, 5025, 1965}, "");
+        design::addRow("txtMesajLen", "", {4410, 2460, 705, 315}, n);
+        design::addRow("LabelDrag", "", {120, 2460, 525, 255}, n, true, false);
+        design::addRow("Label5", "Açıklama", {5190, 270, 2325, 255}, "8.25 bu");
+        design::addRow(
+            "Label6",
+            "Aşağıda bulunan Excel dosyanızın içeriğini belirten tablodan mesaj içerisinde kullanmak "
+            "istediğiniz alanları sürükleyip mesaj bölümünde bırakarak, parametrik mesajlar "
+            "oluşturabilirsiniz. ",
+            {5160, 570, 3000, 1770}, "9.75");
+        design::addRow("cmdPrev_2", prev, {5310, 2355, 1125, 405}, n);
+        design::addRow("CmdNext_2", next, {6480, 2355, 1125, 405}, n, false);
+        // Page 3.
+        design::addRow("Label7", "Mesajlar :", {120, 240, 2775, 285}, b);
+        design::addRow("vaSpreadMesaj", "", {120, 480, 7695, 3885}, n);
+        design::addRow("Label8", "*", {75, 4485, 7635, 405}, n);
+        design::addRow("Command2_0", "Tümü İşaretli", {60, 4950, 1215, 540}, n);
+        design::addRow("Command2_1", "Tümü İşaretsiz", {1320, 4950, 1215, 540}, n);
+        design::addRow("cmdPrev_3", prev, {5490, 5040, 1125, 435}, n);
+        design::addRow("CmdNext_3", "Gönder", {6660, 5040, 1125, 435}, n, false);
+    }
+    void design() {
+        WizardFixture f;
+        DESIGN_OK(design::mismatch(f.w.get()));
+    }
+
+    // On each page Tab goes round that page's controls in the design's order, the preview grid where it
+    // lies, and "Ka&pat" last; hidden pages and disabled buttons take no focus. The template box takes no
+    // tab character: Tab moves on from it.
+    void focusCycles() {
+        WizardFixture f;
+        FormExcel& w = *f.w;
+        QVERIFY(design::activate(&w));
+        QCOMPARE(QApplication::focusWidget(), w.txtExcelFile);
+        DESIGN_OK(design::tabCycle({w.txtExcelFile, w.cmdExcel, w.cmdKapat}));
+
+        f.toPage1(QStringLiteral("wizard.xls"), {}, QStringLiteral("C"));
+        QCOMPARE(w.currentPage(), 1);
+        // Each page change takes the keyboard along to the new page's first control.
+        QCOMPARE(QApplication::focusWidget(), w.comCalismaSayfasi);
+        DESIGN_OK(design::tabCycle({w.comCalismaSayfasi, w.ComAd, w.ComSoyad, w.comGSMNo, w.vaSpreadExcel,
+                                    w.cmdAjandaKaydet, w.cmdPrev[1], w.CmdNext[1], w.cmdKapat}));
+
+        QTest::mouseClick(w.CmdNext[1], Qt::LeftButton);
+        QCOMPARE(w.currentPage(), 2);
+        QCOMPARE(QApplication::focusWidget(), w.RichTextBox1);
+        QTest::keyClicks(w.RichTextBox1, "Merhaba");
+        QTest::keyClick(w.RichTextBox1, Qt::Key_Tab);
+        QCOMPARE(w.RichTextBox1->toPlainText(), QStringLiteral("Merhaba"));
+        QCOMPARE(QApplication::focusWidget(), w.txtMesajLen);
+        w.RichTextBox1->setFocus();
+        DESIGN_OK(design::tabCycle(
+            {w.RichTextBox1, w.txtMesajLen, w.cmdPrev[2], w.CmdNext[2], w.vaSpreadExcel, w.cmdKapat}));
+        QCOMPARE(w.RichTextBox1->toPlainText(), QStringLiteral("Merhaba"));
+
+        QTest::mouseClick(w.CmdNext[2], Qt::LeftButton);
+        QCOMPARE(w.currentPage(), 3);
+        QCOMPARE(QApplication::focusWidget(), w.vaSpreadMesaj);
+        DESIGN_OK(design::tabCycle(
+            {w.vaSpreadMesaj, w.Command2[0], w.Command2[1], w.cmdPrev[3], w.CmdNext[3], w.cmdKapat}));
+
+        // Back on page 1 the preview grid is in its order there again.
+        QTest::keyClick(w.cmdPrev[3], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w.RichTextBox1);
+        w.cmdPrev[2]->setFocus();
+        QTest::keyClick(w.cmdPrev[2], Qt::Key_Return);
+        QCOMPARE(w.currentPage(), 1);
+        QCOMPARE(QApplication::focusWidget(), w.comCalismaSayfasi);
+        w.comGSMNo->setFocus();
+        QTest::keyClick(w.comGSMNo, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.vaSpreadExcel);
+    }
+
+    // Enter and the keypad's Enter press every button with the focus, the picture buttons too; Enter in the
+    // file box, the template or a grid presses none.
+    void enterPressesTheFocusedButton() {
+        WizardFixture f;
+        FormExcel& w = *f.w;
+        QVERIFY(design::activate(&w));
+        DESIGN_OK(design::enterPressesNone(&w, w.txtExcelFile));
+        for (int page = 0; page < 4; ++page) {
+            for (int i = 0; i < 4; ++i)
+                w.FrameWizard[i]->setVisible(i == page);
+            QList<QAbstractButton*> buttons{w.cmdKapat, w.CmdNext[page]};
+            if (page > 0) buttons << w.cmdPrev[page];
+            if (page == 0) buttons << w.cmdExcel;
+            if (page == 1) buttons << w.cmdAjandaKaydet;
+            if (page == 3) buttons << w.Command2[0] << w.Command2[1];
+            for (QAbstractButton* b : buttons)
+                b->setEnabled(true);
+            DESIGN_OK(design::enterPresses(buttons));
+            if (page == 2) DESIGN_OK(design::enterPressesNone(&w, w.RichTextBox1));
+            if (page == 3) DESIGN_OK(design::enterPressesNone(&w, w.vaSpreadMesaj));
+        }
+        QVERIFY(w.isVisible());
     }
 
     // What the chooser gives decides page 0's Next.

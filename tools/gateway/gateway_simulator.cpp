@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace gateway {
+
 namespace {
 
 const QString SoapEnvNs = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
@@ -425,3 +427,5 @@ GatewaySimulator::Response GatewaySimulator::creditQuery(const Request& r) {
     resp.body = resp.logText.toUtf8();
     return resp;
 }
+
+} // namespace gateway

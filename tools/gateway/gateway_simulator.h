@@ -29,6 +29,8 @@
 
 class QTcpSocket;
 
+namespace gateway {
+
 class GatewaySimulator : public QObject {
     Q_OBJECT
   public:
@@ -99,3 +101,5 @@ class GatewaySimulator : public QObject {
     int receiveCalls_ = 0;
     qint64 nextId_ = 1001;
 };
+
+} // namespace gateway

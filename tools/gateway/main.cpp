@@ -12,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace gateway;
+
 namespace {
 
 int signalPipe[2];

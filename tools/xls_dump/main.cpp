@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <set>
 
+using namespace platform;
+
 namespace {
 
 void print(const QString& s) {

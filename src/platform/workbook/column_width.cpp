@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace platform {
+
 namespace column_width {
 
 int maxDigitWidth(const QString& fontName, double points) {
@@ -41,3 +43,5 @@ int pixelsFromDefault(int digits, int digitWidth) {
 }
 
 } // namespace column_width
+
+} // namespace platform

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace platform {
+
 namespace column_width {
 // Widest digit of a font at 96 dots per inch, in pixels.
 int maxDigitWidth(const QString& fontName, double points);
@@ -11,3 +13,5 @@ int pixelsFromUnits(int units, int digitWidth);
 // The default width in whole digits without padding (DEFCOLWIDTH), in pixels.
 int pixelsFromDefault(int digits, int digitWidth);
 } // namespace column_width
+
+} // namespace platform

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace platform {
+
 namespace {
 
 constexpr uint32_t kMaxRegular = 0xFFFFFFFA;
@@ -298,3 +300,5 @@ std::optional<CompoundStream> CompoundFile::stream(const QString& name) const {
     }
     return std::nullopt;
 }
+
+} // namespace platform

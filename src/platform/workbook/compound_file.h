@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+
 // Random access to the bytes of a file, or of a buffer.
 class ByteSource {
   public:
@@ -81,3 +83,5 @@ class CompoundFile {
     std::vector<uint32_t> rootStreams_; // indices into entries_
     mutable std::optional<QByteArray> miniStream_;
 };
+
+} // namespace platform

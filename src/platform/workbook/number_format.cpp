@@ -12,6 +12,8 @@
 #include <cmath>
 #include <string>
 
+namespace platform {
+
 namespace {
 
 // A non-negative number as decimal digits: value = 0.digits x 10^point, digits without trailing zeros.
@@ -1144,3 +1146,5 @@ DisplayLocale DisplayLocale::fromLocale(const QLocale& q) {
     if (!q.pmText().isEmpty()) l.pm = q.pmText();
     return l;
 }
+
+} // namespace platform

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace platform {
+
 class NumberFormat {
   public:
     // Any code is accepted; what is not understood shows as literal text.
@@ -86,3 +88,5 @@ class NumberFormat {
     int textSection_ = -1;
     bool general_ = false;
 };
+
+} // namespace platform

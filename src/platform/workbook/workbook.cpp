@@ -22,6 +22,8 @@
 #include <cstring>
 #include <unordered_map>
 
+namespace platform {
+
 namespace fx = platform::formula;
 
 namespace {
@@ -1241,3 +1243,5 @@ QString columnLetters(int column) {
         s.prepend(QChar(u'A' + (n - 1) % 26));
     return s;
 }
+
+} // namespace platform

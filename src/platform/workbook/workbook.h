@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace platform {
+
 // How numbers and dates read in the user's locale.
 struct DisplayLocale {
     QChar decimalPoint = u'.';
@@ -140,3 +142,5 @@ class Workbook {
 
 // A column's letters: 1 is "A", 27 "AA"; empty below 1.
 QString columnLetters(int column);
+
+} // namespace platform
