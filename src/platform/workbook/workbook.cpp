@@ -403,12 +403,18 @@ WorkbookError::WorkbookError(Kind kind, const QString& message)
 
 namespace {
 
-void readSst(WorkbookData& book, const RecordHeader& first, Records& records) {
+// A record's payload and that of the CONTINUE records after it.
+Continued continued(const Payload& first, Records& records) {
     Continued data;
-    data.add(first.data);
-    RecordHeader r;
-    while (records.peekType() == kContinue && records.next(r))
-        data.add(r.data);
+    data.add(first);
+    RecordHeader more;
+    while (records.peekType() == kContinue && records.next(more))
+        data.add(more.data);
+    return data;
+}
+
+void readSst(WorkbookData& book, const RecordHeader& first, Records& records) {
+    Continued data = continued(first.data, records);
     data.u32(); // references to the strings, not needed
     const uint32_t unique = data.u32();
     // The count is not trusted for memory: every string takes at least three bytes.
@@ -556,11 +562,7 @@ void readGlobals(WorkbookData& book) {
             book.ownBook.push_back(p.size == 4 && p.u16(2) == 0x0401);
             break;
         case kExternSheet: {
-            Continued data;
-            data.add(p);
-            RecordHeader more;
-            while (records.peekType() == kContinue && records.next(more))
-                data.add(more.data);
+            Continued data = continued(p, records);
             const uint32_t n = data.u16();
             for (uint32_t i = 0; i < n; ++i) {
                 const uint16_t b = data.u16(), first = data.u16(), last = data.u16();
@@ -772,11 +774,7 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, const Workboo
             pendingString = -1;
             break;
         case kString: {
-            Continued data;
-            data.add(p);
-            RecordHeader more;
-            while (records.peekType() == kContinue && records.next(more))
-                data.add(more.data);
+            Continued data = continued(p, records);
             if (pendingString >= 0) {
                 const uint32_t cch = data.u16();
                 const uint8_t flags = data.byte();
@@ -1062,13 +1060,16 @@ WorksheetData* FormulaEngine::data(int sheet) {
 namespace {
 
 // The text a value shows in a cell of format `xf` in column `column` (1-based).
+QString displayedNumber(WorkbookData& book, const WorksheetData& d, uint16_t xf, int column, double number) {
+    const int px = d.pixels[column - 1];
+    const int hashes = std::max(1, (px - 5) / std::max(1, book.digitWidth));
+    return book.formatOfXf(xf).format(number, book.locale, book.dates1904, hashes);
+}
+
 QString displayed(WorkbookData& book, const WorksheetData& d, const StoredCell& c, int column) {
     switch (c.kind) {
-    case kNumberCell: {
-        const int px = d.pixels[column - 1];
-        const int hashes = std::max(1, (px - 5) / std::max(1, book.digitWidth));
-        return book.formatOfXf(c.xf).format(c.number, book.locale, book.dates1904, hashes);
-    }
+    case kNumberCell:
+        return displayedNumber(book, d, c.xf, column, c.number);
     case kSstCell:
         return book.formatOfXf(c.xf).formatText(book.sstText(c.index));
     case kTextCell:
@@ -1083,11 +1084,8 @@ QString displayed(WorkbookData& book, const WorksheetData& d, const StoredCell& 
 QString displayedValue(WorkbookData& book, const WorksheetData& d, const StoredCell& c, int column,
                        const fx::Value& v) {
     switch (v.type) {
-    case fx::Value::Number: {
-        const int px = d.pixels[column - 1];
-        const int hashes = std::max(1, (px - 5) / std::max(1, book.digitWidth));
-        return book.formatOfXf(c.xf).format(v.number, book.locale, book.dates1904, hashes);
-    }
+    case fx::Value::Number:
+        return displayedNumber(book, d, c.xf, column, v.number);
     case fx::Value::Text:
         return book.formatOfXf(c.xf).formatText(v.text);
     case fx::Value::Bool:
