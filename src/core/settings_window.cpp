@@ -9,6 +9,7 @@
 #include "platform/form_controls.h"
 #include "platform/geometry.h"
 #include "platform/graphical_button.h"
+#include "platform/profile.h"
 #include "platform/shell.h"
 
 #include <QFrame>
@@ -266,8 +267,14 @@ void Form3::SabitBilgiler_Kayit() {
     // The ini file stores no empty value; a blank replaces a name that was cleared.
     if (Txt_Sender->text().isEmpty()) Txt_Sender->setText(QStringLiteral(" "));
     ayarlar_.Gonderen_Adi = Txt_Sender->text();
-    INI_Islem(QStringLiteral("WRITE"), ProgramDosyasi(ayarlar_, QStringLiteral("sms.ini")),
-              QStringLiteral("Sender"), QStringLiteral("Name"), ayarlar_.Gonderen_Adi);
+    // The write of INI_Islem, whose outcome is looked at here: a failed one (a full disk) keeps the old
+    // file and is said, and the row is not written either.
+    const QString ini = ProgramDosyasi(ayarlar_, QStringLiteral("sms.ini"));
+    if (!profile::writeString(QStringLiteral("Sender"), QStringLiteral("Name"), ayarlar_.Gonderen_Adi, ini)) {
+        dialogs_.messageBox(this, QStringLiteral("Ayarlar kaydedilemedi.") + u'\n' + ini,
+                            DialogService::Buttons::Ok, DialogService::Icon::Critical, QString());
+        return;
+    }
     if (setSenderCaption_) setSenderCaption_(ayarlar_.Gonderen_Adi);
 
     if (!rs.update()) failed(QStringLiteral("Ayarlar kaydedilemedi."));

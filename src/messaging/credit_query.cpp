@@ -4,7 +4,6 @@
 #include "core/module1.h"
 
 #include <QUrl>
-#include <cmath>
 
 namespace messaging {
 
@@ -19,12 +18,40 @@ QString creditQueryUrl(const QString& smsSunucu, const QString& user) {
 
 std::optional<QString> creditFromReply(const QString& body) {
     if (!body.startsWith(QLatin1String("OK"))) return std::nullopt;
-    const double v = Sayisal_Deger(body.mid(3));
-    if (!std::isfinite(v)) return std::nullopt;
-    if (v == 0) return QStringLiteral("0"); // also -0
-    // Whole numbers without a decimal part, up to the 15 digits a double holds exactly.
-    if (v == std::trunc(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
-    return QString::number(v, 'g', 15);
+    // Read digit by digit as text: through a double, a credit of more than 15 digits would be rounded
+    // or shown with an exponent.
+    const qsizetype n = body.size();
+    qsizetype i = 3;
+    auto next = [&]() -> QChar {
+        while (i < n && (body[i] == u' ' || body[i] == u'\t' || body[i] == u'\n'))
+            ++i;
+        return i < n ? body[i] : QChar();
+    };
+    bool negative = false;
+    if (const QChar c = next(); c == u'+' || c == u'-') {
+        negative = c == u'-';
+        ++i;
+    }
+    QString whole, fraction;
+    bool point = false;
+    for (QChar c = next(); i < n; ++i, c = next()) {
+        if (c >= u'0' && c <= u'9')
+            (point ? fraction : whole) += c;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            break;
+    }
+    qsizetype lead = 0;
+    while (lead < whole.size() && whole[lead] == u'0')
+        ++lead;
+    whole.remove(0, lead);
+    while (!fraction.isEmpty() && fraction.back() == u'0')
+        fraction.chop(1);
+    if (whole.isEmpty() && fraction.isEmpty()) return QStringLiteral("0"); // also -0 and no number at all
+    QString shown = whole.isEmpty() ? QStringLiteral("0") : whole;
+    if (!fraction.isEmpty()) shown += u'.' + fraction;
+    return negative ? u'-' + shown : shown;
 }
 
 std::optional<QString> creditStateText(int state) {

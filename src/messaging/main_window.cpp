@@ -16,10 +16,12 @@
 #include "platform/grid.h"
 #include "platform/http_client.h"
 #include "platform/instance_guard.h"
+#include "platform/save_file.h"
 #include "platform/text_box.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -342,12 +344,7 @@ bool Form1::Form_Load() {
     ayarlar_.Komut_Modu = false;
     commandLine_ = commandLineArguments;
     const QString gorev = ProgramDosyasi(ayarlar_, GorevDosyasi);
-    if (QFileInfo(gorev).isFile() && !gorevDosyasiniYukle(gorev)) {
-        // An unreadable task file is kept aside, so that the save at unload does not destroy it.
-        const QString aside = gorev + QStringLiteral(".bad");
-        QFile::remove(aside);
-        QFile::rename(gorev, aside);
-    }
+    if (QFileInfo(gorev).isFile() && !gorevDosyasiniYukle(gorev)) gorevDosyasiniSakla(gorev);
     loaded_ = true;
     // Activation follows the load. The owner of a closed modal window gets the keyboard back, also where
     // no window manager hands it over; when the window is active already, no further event will say so.
@@ -365,6 +362,43 @@ bool Form1::gorevDosyasiniYukle(const QString& path) {
     Grid probe;
     if (!probe.loadFromBytes(data) || probe.maxCols() != vaSpread1->maxCols()) return false;
     return vaSpread1->loadFromBytes(data);
+}
+
+void Form1::gorevDosyasiniSakla(const QString& path) {
+    // Kept aside, so that the save at unload does not destroy it; an earlier one is never replaced.
+    QString aside;
+    for (int n = 1; n <= 9999 && aside.isEmpty(); ++n) {
+        const QString name = QStringLiteral("%1.%2.bad").arg(path).arg(n);
+        const QFileInfo taken(name);
+        if (taken.exists() || taken.isSymLink()) continue;
+        if (QFile::rename(path, name))
+            aside = name;
+        else if (!QFileInfo::exists(name))
+            break; // the folder refuses it
+    }
+    QString text = QStringLiteral("Görev dosyası okunamadı:\n") + QDir::toNativeSeparators(path) + u'\n';
+    if (aside.isEmpty()) {
+        unreadableTaskFileInPlace_ = true;
+        text += QStringLiteral("Dosya yerinde bırakıldı.");
+    } else {
+        text += QStringLiteral("Dosya şu adla saklandı: ") + QDir::toNativeSeparators(aside);
+    }
+    dialogs_.messageBox(this, text, DialogService::Buttons::Ok, DialogService::Icon::Warning, QString());
+}
+
+bool Form1::gorevleriKaydet() {
+    const QString path = ProgramDosyasi(ayarlar_, GorevDosyasi);
+    QString why;
+    if (unreadableTaskFileInPlace_) {
+        if (vaSpread1->maxRows() == 0) return true;
+        why = QStringLiteral("Okunamayan görev dosyası yerinde duruyor.");
+    } else if (saveFileAtomically(path, vaSpread1->saveToBytes(), &why)) {
+        return true;
+    }
+    QString text = QStringLiteral("Görev listesi kaydedilemedi.\n") + QDir::toNativeSeparators(path);
+    if (!why.isEmpty()) text += u'\n' + why;
+    dialogs_.messageBox(this, text, DialogService::Buttons::Ok, DialogService::Icon::Critical, QString());
+    return false;
 }
 
 void Form1::changeEvent(QEvent* e) {
@@ -414,7 +448,7 @@ void Form1::Form_Unload() {
     }
     // Before the load has read the task file ("Kapat" in the tray while the login waits) the grid is not
     // the list, and saving it would wipe the file.
-    if (loaded_ && !vaSpread1->saveToFile(ProgramDosyasi(ayarlar_, GorevDosyasi))) {
+    if (loaded_ && !gorevleriKaydet()) {
         endProgram();
         return;
     }

@@ -146,6 +146,10 @@ class Form1 : public QMainWindow, public StatusPanel {
     void Gorevler_AcKapat(int mode);
     // Loads Gorev.ini into the task grid; false (grid unchanged) for a bad file or one of another shape.
     bool gorevDosyasiniYukle(const QString& path);
+    // Moves an unreadable task file aside under the next free numbered name and says where.
+    void gorevDosyasiniSakla(const QString& path);
+    // Writes the task grid to Gorev.ini; a failure is said in a message box, and false.
+    bool gorevleriKaydet();
     void Form_Resize();
     void showFromTray();
     void endProgram();
@@ -162,6 +166,7 @@ class Form1 : public QMainWindow, public StatusPanel {
     bool firstActivation_ = false;
     bool signaturePending_ = false; // the first activation waits for its credit query
     bool loaded_ = false;
+    bool unreadableTaskFileInPlace_ = false; // it could not be moved aside: never written over
     bool unloaded_ = false;
     bool ended_ = false;
     QString commandLine_;

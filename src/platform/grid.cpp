@@ -2,6 +2,7 @@
 #include "grid.h"
 
 #include "geometry.h"
+#include "save_file.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
@@ -16,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStyledItemDelegate>
 #include <QTime>
@@ -948,14 +948,7 @@ QByteArray Grid::saveToBytes() const {
 }
 
 bool Grid::saveToFile(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray data = saveToBytes();
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveFileAtomically(path, saveToBytes());
 }
 
 bool Grid::loadFromBytes(const QByteArray& data) {

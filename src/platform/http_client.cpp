@@ -2,11 +2,16 @@
 #include "http_client.h"
 
 #include <QEventLoop>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -14,6 +19,8 @@ struct HttpClient::Call {
     QNetworkReply* reply = nullptr;
     QEventLoop* loop = nullptr;
     bool cancelled = false;
+    bool pastDeadline = false;
+    bool tooLarge = false;
 };
 
 namespace {
@@ -32,6 +39,40 @@ bool isStatusError(QNetworkReply::NetworkError e, int status) {
            (e == QNetworkReply::ProxyAuthenticationRequiredError && status == 407);
 }
 
+// A request body that can be read through once. Qt sends a request again by itself when the connection
+// closes before the reply, rewinding its body for that; a packet sent twice reaches every recipient
+// twice. Refusing the rewind makes Qt fail the request instead (ContentReSendError).
+class OnceBody : public QIODevice {
+  public:
+    OnceBody(QByteArray data, QObject* parent) : QIODevice(parent), data_(std::move(data)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return data_.size(); }
+    bool seek(qint64 pos) override {
+        if (pos < offset_ && read_) return false;
+        if (pos > data_.size() || !QIODevice::seek(pos)) return false;
+        offset_ = pos;
+        return true;
+    }
+
+  protected:
+    qint64 readData(char* out, qint64 max) override {
+        const qint64 n = std::min<qint64>(max, data_.size() - offset_);
+        if (n <= 0) return 0;
+        std::memcpy(out, data_.constData() + offset_, size_t(n));
+        offset_ += n;
+        read_ = true;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray data_;
+    qint64 offset_ = 0;
+    bool read_ = false;
+};
+
 } // namespace
 
 HttpClient::HttpClient(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {}
@@ -45,6 +86,8 @@ HttpResult HttpClient::post(const QString& url, const Headers& headers, const QB
     QNetworkRequest request(toUrl(url));
     for (const auto& h : headers)
         request.setRawHeader(h.first, h.second);
+    // The answer to a packet comes from the gateway itself; a redirect is refused, never followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return run(request, "POST", body, false);
 }
 
@@ -81,8 +124,23 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
     Call call;
     QEventLoop loop;
     call.loop = &loop;
-    QNetworkReply* reply = verb == "GET" ? manager_->get(request) : manager_->post(request, body);
+    QNetworkReply* reply = nullptr;
+    if (verb == "GET") {
+        reply = manager_->get(request);
+    } else {
+        auto* once = new OnceBody(body, nullptr);
+        reply = manager_->post(request, once);
+        once->setParent(reply);
+    }
     call.reply = reply;
+    // The stall timeout alone lets a reply that trickles in hold the caller for ever.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, [&] {
+        call.pastDeadline = true;
+        reply->abort();
+    });
+    deadline.start(deadlineMs_);
     inFlight_.append(&call);
 
     QPointer<HttpClient> self(this);
@@ -91,6 +149,10 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
         if (reportStates && self) emit stateChanged(s);
     };
     QByteArray data;
+    auto tooLarge = [&] {
+        call.tooLarge = true;
+        reply->abort();
+    };
     connect(reply, &QNetworkReply::socketStartedConnecting, &loop, [&] {
         connecting = true;
         report(State::Connecting);
@@ -118,10 +180,15 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
             report(State::ReceivingResponse);
         }
     };
-    connect(reply, &QNetworkReply::metaDataChanged, &loop, receivingNow); // the only sign of an empty body
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        receivingNow(); // the only sign of an empty body
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > MaxReplyBytes) tooLarge();
+    });
     connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         receivingNow();
-        data += reply->readAll();
+        if (call.tooLarge) return;
+        data += reply->read(MaxReplyBytes + 1 - data.size());
+        if (data.size() > MaxReplyBytes) tooLarge();
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
@@ -136,8 +203,13 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
     }
     inFlight_.removeOne(&call);
 
+    deadline.stop();
     if (!reply->isFinished()) reply->abort();
-    if (reply->isOpen()) data += reply->readAll();
+    if (reply->isOpen() && !call.tooLarge) data += reply->read(MaxReplyBytes + 1 - data.size());
+    if (data.size() > MaxReplyBytes) {
+        call.tooLarge = true;
+        data.clear();
+    }
     result.body = QString::fromUtf8(data);
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
@@ -145,6 +217,21 @@ HttpResult HttpClient::run(QNetworkRequest& request, const QByteArray& verb, con
     if (call.cancelled) {
         result.errorNumber = QNetworkReply::OperationCanceledError;
         result.errorText = reply->errorString();
+    } else if (call.tooLarge) {
+        result.body.clear();
+        result.errorNumber = ReplyTooLargeError;
+        result.errorText = QStringLiteral("Reply larger than %1 bytes").arg(MaxReplyBytes);
+    } else if (call.pastDeadline) {
+        result.errorNumber = QNetworkReply::TimeoutError;
+        result.errorText = QStringLiteral("No complete reply within %1 ms").arg(deadlineMs_);
+    } else if (verb == "POST" && result.status >= 300 && result.status < 400) {
+        result.errorNumber = RedirectRefusedError;
+        result.errorText = QStringLiteral("Redirect (HTTP %1) refused").arg(result.status);
+    } else if (error == QNetworkReply::ContentReSendError) {
+        // The once-only body refused Qt's second sending: the connection closed before the reply.
+        result.errorNumber = QNetworkReply::RemoteHostClosedError;
+        result.errorText =
+            QStringLiteral("Connection closed before the reply; the request is not sent again");
     } else if (error == QNetworkReply::OperationCanceledError) {
         // Not ours: Qt ends a stalled transfer this way.
         result.errorNumber = QNetworkReply::TimeoutError;

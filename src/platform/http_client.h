@@ -31,7 +31,10 @@ struct HttpResult {
 // A call returns only when its reply is complete; meanwhile a local event loop runs that holds
 // back user input but lets timers tick. A URL without a scheme is taken as http://; only http and
 // https are allowed. No call waits for ever: a transfer that stalls longer than transferTimeout()
-// fails with QNetworkReply::TimeoutError (Qt itself reports it as a cancel, which we tell apart).
+// fails with QNetworkReply::TimeoutError (Qt itself reports it as a cancel, which we tell apart), and
+// so does one that has not completed by its deadline(), however steadily data comes in. A reply body
+// larger than MaxReplyBytes fails the call. A POST is sent at most once (Qt would repeat it when the
+// connection closes before the reply), and a redirect in answer to it is a failure.
 class HttpClient : public QObject {
     Q_OBJECT
   public:
@@ -58,8 +61,14 @@ class HttpClient : public QObject {
     Q_ENUM(State)
 
     static constexpr int DefaultTransferTimeoutMs = 60000;
+    static constexpr int DefaultDeadlineMs = 120000;
+    // The gateway's replies are a few hundred bytes.
+    static constexpr qint64 MaxReplyBytes = 1024 * 1024;
     // Number given to a URL that is not http or https or names no host (QNetworkReply's own).
     static constexpr int InvalidUrlError = 301; // QNetworkReply::ProtocolUnknownError
+    // Numbers for a reply passing MaxReplyBytes and for a redirect refused (QNetworkReply's own).
+    static constexpr int ReplyTooLargeError = 299;   // QNetworkReply::UnknownContentError
+    static constexpr int RedirectRefusedError = 399; // QNetworkReply::ProtocolFailure
 
     explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;
@@ -76,6 +85,8 @@ class HttpClient : public QObject {
 
     void setTransferTimeout(int ms) { transferTimeoutMs_ = ms; }
     int transferTimeout() const { return transferTimeoutMs_; }
+    void setDeadline(int ms) { deadlineMs_ = ms; }
+    int deadline() const { return deadlineMs_; }
 
   signals:
     void stateChanged(HttpClient::State state);
@@ -88,6 +99,7 @@ class HttpClient : public QObject {
     QNetworkAccessManager* manager_;
     QList<Call*> inFlight_;
     int transferTimeoutMs_ = DefaultTransferTimeoutMs;
+    int deadlineMs_ = DefaultDeadlineMs;
 };
 
 } // namespace platform

@@ -1,9 +1,9 @@
 #include "platform/profile.h"
 
 #include "platform/codepage.h"
+#include "platform/save_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <optional>
 
@@ -176,10 +176,7 @@ bool writeString(const QString& section, const QString& key, const QString& valu
     QString text;
     for (const QString& l : lines)
         text += l + doc->eol;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.write(text.toUtf8());
-    return out.commit();
+    return saveFileAtomically(file, text.toUtf8());
 }
 
 } // namespace profile

@@ -9,6 +9,7 @@
 #include "platform/profile.h"
 #include "platform/shell.h"
 #include "support/design_check.h"
+#include "support/full_disk.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -452,6 +453,39 @@ class SettingsWindowTest : public QObject {
         QCOMPARE(w->Txt_Sender->text(), QStringLiteral("Yeni Ad"));
         QCOMPARE(QFile::exists(f.ini()), iniWritten);
         if (iniWritten) QCOMPARE(f.first("S_SMSUser").toString(), QStringLiteral("bbij"));
+    }
+
+    // On a full disk the save says so and leaves sms.ini as it was, every entry of it kept; the row
+    // is not written either.
+    void fullDiskKeepsSmsIni() {
+        Fixture f;
+        SmallFileSystem disk(f.folder.path());
+        if (!disk.mounted()) QSKIP(qPrintable(disk.why()));
+        QVERIFY(f.open());
+        const QByteArray old =
+            "[Program]\nIlkSifre=ilk\n[Gateway]\nWSAdresi=http://gw.example/Service1.asmx\n"
+            "[Sender]\nName=Eski Ad\n";
+        {
+            QFile file(f.ini());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        const QVariant userBefore = f.first("S_SMSUser");
+        auto w = f.form();
+        w->Text1->setText("yeni");
+        w->Txt_Sender->setText("Yeni Ad");
+        QVERIFY(disk.fill());
+        w->Command2->click();
+        disk.unfill();
+        QCOMPARE(f.dialogs.boxes.size(), 1);
+        QCOMPARE(f.dialogs.boxes[0].icon, DialogService::Icon::Critical);
+        QVERIFY(f.dialogs.boxes[0].text.startsWith("Ayarlar kaydedilemedi."));
+        QFile file(f.ini());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+        QCOMPARE(f.first("S_SMSUser"), userBefore);
+        QVERIFY(f.captions.isEmpty());
+        QCOMPARE(w->Txt_Sender->text(), QStringLiteral("Yeni Ad"));
     }
 
     void focusOrder() {

@@ -97,6 +97,8 @@ class BulkSendWindowTest : public QObject {
     void allMarked();
     void failedPacket_data();
     void failedPacket();
+    void misbehavingGateway_data();
+    void misbehavingGateway();
     void ownTextsPerPacket();
     void turkishLettersFoldedOnlyInRequest();
     void closeDiscardsList();
@@ -335,6 +337,49 @@ void BulkSendWindowTest::failedPacket() {
     QCOMPARE(messages.size(), 250);
     for (int r = 1; r <= 250; ++r)
         QCOMPARE(messages[r - 1].number, number(r));
+}
+
+// A gateway that hangs up before its answer, redirects, answers without end or trickles: the packet
+// fails like any broken transfer, is sent once only, and stays unsent for the next press.
+void BulkSendWindowTest::misbehavingGateway_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("ticked");    // rows marked sent
+    QTest::addColumn<int>("delivered"); // messages the gateway took
+    QTest::addColumn<int>("requests");
+    QTest::newRow("closed before the second reply")
+        << QStringList{"--misbehave", "close", "--misbehave-request", "2"} << 100 << 200 << 2;
+    QTest::newRow("redirect") << QStringList{"--misbehave", "redirect"} << 0 << 0 << 1;
+    QTest::newRow("see other") << QStringList{"--misbehave", "redirect", "--redirect-status", "303"} << 0 << 0
+                               << 1;
+    QTest::newRow("endless") << QStringList{"--misbehave", "endless"} << 0 << 0 << 1;
+    QTest::newRow("trickle on the second")
+        << QStringList{"--misbehave", "trickle", "--trickle-ms", "400", "--misbehave-request", "2"} << 100
+        << 200 << 2;
+}
+
+void BulkSendWindowTest::misbehavingGateway() {
+    QFETCH(QStringList, options);
+    QFETCH(int, ticked);
+    QFETCH(int, delivered);
+    QFETCH(int, requests);
+    Rig rig(100, options);
+    QVERIFY2(rig.gateway.isRunning(), qPrintable(rig.gateway.errorText()));
+    rig.http.setDeadline(1500);
+    rig.fill(250);
+    rig.form.show();
+    rig.press();
+
+    QCOMPARE(rig.gateway.requests().size(), requests);
+    QCOMPARE(rig.gateway.messages().size(), delivered);
+    for (const auto& r : rig.gateway.requests())
+        QVERIFY2(!r.requestLine.contains(QLatin1String("/redirected")), qPrintable(r.requestLine));
+    for (int r = 1; r <= 250; ++r)
+        QCOMPARE(rig.mark(r), r <= ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(rig.form.lblGonderilenMesajAdedi->text(), QStringLiteral(" %1").arg(ticked));
+    QCOMPARE(rig.dialogs.boxes.size(), 1);
+    QCOMPARE(rig.dialogs.boxes[0].text, Failed);
+    QCOMPARE(rig.panel.statusText(), QStringLiteral("Mesaj Gönderilemedi."));
+    QVERIFY(rig.form.Command1->isEnabled() && rig.form.Command2->isEnabled());
 }
 
 void BulkSendWindowTest::ownTextsPerPacket() {

@@ -98,7 +98,16 @@ class CreditQueryTest : public QObject {
                                        << "0";
         QTest::newRow("large") << "OK 123456789012"
                                << "123456789012";
-        QTest::newRow("overflow") << "OK 1e400" << QString();
+        QTest::newRow("twenty digits") << "OK 99999999999999999999"
+                                       << "99999999999999999999";
+        QTest::newRow("beyond a double's digits") << "OK 12345678901234567.25"
+                                                  << "12345678901234567.25";
+        QTest::newRow("more than a double holds")
+            << QStringLiteral("OK ") + QString(400, u'9') << QString(400, u'9');
+        QTest::newRow("fraction only") << "OK .50"
+                                       << "0.5";
+        QTest::newRow("exponent is not read") << "OK 1e400"
+                                              << "1";
         QTest::newRow("error") << "ERROR 4" << QString();
         QTest::newRow("lower case") << "ok 5" << QString();
         QTest::newRow("empty") << "" << QString();
@@ -188,6 +197,30 @@ class CreditQueryTest : public QObject {
         QCOMPARE(f.form->statusText(), Waiting);
         QTRY_COMPARE(f.creditQueries(), 1);
         QVERIFY(f.dialogs.boxes.isEmpty());
+    }
+
+    // A gateway that answers without end or trickles: the query ends within its bounds, silently,
+    // the label unchanged.
+    void misbehavingGateway_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("endless") << QStringList{"--misbehave", "endless"};
+        QTest::newRow("trickle") << QStringList{"--misbehave", "trickle", "--trickle-ms", "400"};
+    }
+    void misbehavingGateway() {
+        QFETCH(QStringList, options);
+        MainWindowFixture f(options);
+        QVERIFY2(f.gw.isRunning(), qPrintable(f.gw.errorText()));
+        f.a.SMS_Kullanici = QStringLiteral("demo");
+        f.form->Inet1->setDeadline(1500);
+        f.form->lblKalanMesaj->setText(QStringLiteral("önceki"));
+        QElapsedTimer t;
+        t.start();
+        f.form->KalanMesaj();
+        QVERIFY(t.elapsed() < 10000);
+        QCOMPARE(f.form->lblKalanMesaj->text(), QStringLiteral("önceki"));
+        QVERIFY(f.dialogs.boxes.isEmpty());
+        QVERIFY(!f.form->Inet1->busy());
+        QCOMPARE(f.creditQueries(), 1);
     }
 
     // No server: silent, the label unchanged.

@@ -21,7 +21,9 @@ using namespace core;
 using namespace messaging;
 
 struct MainWindowFixture {
-    TempProgramFolder folder;
+    // Shared with a later fixture for a second start in the same folder.
+    std::shared_ptr<TempProgramFolder> home;
+    TempProgramFolder& folder = *home;
     GatewayProcess gw;
     Ayarlar a;
     InstanceGuard guard{folder.path()};
@@ -30,7 +32,11 @@ struct MainWindowFixture {
     std::unique_ptr<Form1> form;
     std::unique_ptr<QSignalSpy> ended;
 
-    explicit MainWindowFixture(const QStringList& gatewayOptions = {}) : gw(gatewayOptions) {
+    explicit MainWindowFixture(const QStringList& gatewayOptions = {})
+        : MainWindowFixture(std::make_shared<TempProgramFolder>(), gatewayOptions) {}
+    explicit MainWindowFixture(std::shared_ptr<TempProgramFolder> shared,
+                               const QStringList& gatewayOptions = {})
+        : home(std::move(shared)), gw(gatewayOptions) {
         folder.copyTemplate();
         a.Uygulama_Yolu = folder.path();
         a.SMSSunucu = QStringLiteral("127.0.0.1:%1").arg(gw.port());

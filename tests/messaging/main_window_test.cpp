@@ -1,5 +1,6 @@
 // The main window: its load and unload, the first activation, the compose box and the send preparation.
 #include "main_window_fixture.h"
+#include "support/full_disk.h"
 
 #include "core/login.h"
 
@@ -462,7 +463,7 @@ class MainWindowTest : public QObject {
     }
 
     // The unload: the task grid saved to Gorev.ini, then the database closed, then the end; a save that
-    // fails ends at once with the database still open.
+    // fails is said in a message box, then the program ends at once with the database still open.
     void unload_data() {
         QTest::addColumn<bool>("saveFails");
         QTest::newRow("saved") << false;
@@ -497,6 +498,12 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.ended->count(), 1);
         QVERIFY(!f.form->isVisible());
         QCOMPARE(dbOpenAtEnd, saveFails);
+        QCOMPARE(f.dialogs.boxes.size(), saveFails ? 1 : 0);
+        if (saveFails) {
+            QVERIFY(
+                f.dialogs.boxes[0].text.startsWith(QStringLiteral("Görev listesi kaydedilemedi.\n") + gorev));
+            QCOMPARE(f.dialogs.boxes[0].icon, DialogService::Icon::Critical);
+        }
         if (!saveFails) {
             Grid g;
             QVERIFY(g.loadFromBytes(fileAtEnd));
@@ -507,36 +514,132 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.ended->count(), 1);
     }
 
-    // A task file the grid cannot read, or one of another shape, is kept aside, not overwritten at unload.
+    // An unreadable task file that cannot be moved aside (here: every numbered name is taken) stays in its
+    // place, is said, and is never written over; tasks added meanwhile are said to be lost at the end.
+    void unreadableTaskFileThatCannotMoveStays() {
+        MainWindowFixture f;
+        const QString gorev = f.folder.file(QStringLiteral("Gorev.ini"));
+        const QByteArray junk("not a task grid\n");
+        {
+            QFile file(gorev);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(junk);
+        }
+        for (int n = 1; n <= 9999; ++n) {
+            QFile taken(QStringLiteral("%1.%2.bad").arg(gorev).arg(n));
+            QVERIFY(taken.open(QIODevice::WriteOnly));
+        }
+        loadAndActivate(f);
+        QCOMPARE(f.dialogs.boxes.size(), 1);
+        QVERIFY(f.dialogs.boxes[0].text.startsWith(QStringLiteral("Görev dosyası okunamadı:")));
+        QVERIFY(f.dialogs.boxes[0].text.endsWith(QStringLiteral("Dosya yerinde bırakıldı.")));
+        f.form->vaSpread1->setMaxRows(1);
+        f.form->vaSpread1->setRowTexts(1, {"02.02.2027", "11:00:00", "Yeni", "05334445566"});
+        QTest::mouseClick(f.form->Command1, Qt::LeftButton);
+        QCOMPARE(f.ended->count(), 1);
+        QCOMPARE(f.dialogs.boxes.size(), 2);
+        QVERIFY(f.dialogs.boxes[1].text.startsWith(QStringLiteral("Görev listesi kaydedilemedi.")));
+        QFile file(gorev);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), junk);
+        QFile last(gorev + QStringLiteral(".9999.bad"));
+        QCOMPARE(last.size(), 0);
+    }
+
+    // On a full disk the unload keeps Gorev.ini as it was, every task in it, and says so before the end.
+    void fullDiskAtExitKeepsTaskFile() {
+        const auto folder = std::make_shared<TempProgramFolder>();
+        SmallFileSystem disk(folder->path());
+        if (!disk.mounted()) QSKIP(qPrintable(disk.why()));
+        MainWindowFixture f(folder);
+        const QString gorev = folder->file(QStringLiteral("Gorev.ini"));
+        {
+            Grid g;
+            g.setMaxCols(4);
+            g.setMaxRows(1);
+            g.setRowTexts(1, {"01.02.2027", "10:00:00", "Toplantı", "05321112233"});
+            QVERIFY(g.saveToFile(gorev));
+        }
+        QFile before(gorev);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray old = before.readAll();
+        qsizetype boxesAtEnd = -1;
+        QObject::connect(f.form.get(), &Form1::programEnded, [&] { boxesAtEnd = f.dialogs.boxes.size(); });
+        loadAndActivate(f);
+        QCOMPARE(f.form->vaSpread1->maxRows(), 1);
+        f.form->vaSpread1->setMaxRows(2);
+        f.form->vaSpread1->setRowTexts(2, {"02.02.2027", "11:00:00", "Yeni", "05334445566"});
+        QVERIFY(disk.fill());
+        QTest::mouseClick(f.form->Command1, Qt::LeftButton);
+        QCOMPARE(f.ended->count(), 1);
+        QCOMPARE(boxesAtEnd, 1);
+        QVERIFY(f.dialogs.boxes[0].text.startsWith(QStringLiteral("Görev listesi kaydedilemedi.\n") + gorev));
+        QCOMPARE(f.dialogs.boxes[0].icon, DialogService::Icon::Critical);
+        QFile after(gorev);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), old);
+    }
+
+    // A task file the grid cannot read, or one of another shape, is kept aside under the next numbered
+    // name, never over an earlier one, and the user is told once where; it is not overwritten at unload.
     void unreadableTaskFileIsKept_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("aGrid"); // a readable grid file, only of the wrong shape
         QTest::newRow("junk") << QByteArray("not a task grid\n\x01\x02") << false;
         QTest::newRow("two columns") << QByteArray("VelontraGrid 1\n1 2\n\t\t\n\t01.02.2027\t10:00:00\nend\n")
                                      << true;
+        QTest::newRow("empty") << QByteArray() << false;
     }
     void unreadableTaskFileIsKept() {
         QFETCH(QByteArray, content);
         QFETCH(bool, aGrid);
         QCOMPARE(Grid().loadFromBytes(content), aGrid);
-        MainWindowFixture f;
-        const QString gorev = f.folder.file(QStringLiteral("Gorev.ini"));
-        const QByteArray junk = content;
-        {
-            QFile file(gorev);
+        const auto folder = std::make_shared<TempProgramFolder>();
+        const QString gorev = folder->file(QStringLiteral("Gorev.ini"));
+        // An earlier version's name, and a hole in the numbers: neither is touched.
+        const QString older = gorev + QStringLiteral(".bad"), second = gorev + QStringLiteral(".2.bad");
+        for (const QString& name : {older, second}) {
+            QFile file(name);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(junk);
+            file.write("earlier " + name.toUtf8());
         }
+        const QStringList expected = {gorev + QStringLiteral(".1.bad"), gorev + QStringLiteral(".3.bad")};
+        for (int start = 0; start < 2; ++start) {
+            const QByteArray junk = content + QByteArray::number(start);
+            {
+                QFile file(gorev);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(junk);
+            }
+            MainWindowFixture f(folder);
+            loadAndActivate(f);
+            QCOMPARE(f.form->vaSpread1->maxRows(), 0);
+            QCOMPARE(f.form->vaSpread1->maxCols(), 4);
+            QCOMPARE(f.dialogs.boxes.size(), 1);
+            QCOMPARE(f.dialogs.boxes[0].icon, DialogService::Icon::Warning);
+            QVERIFY(f.dialogs.boxes[0].text.startsWith(QStringLiteral("Görev dosyası okunamadı:")));
+            QVERIFY2(f.dialogs.boxes[0].text.endsWith(expected[start]), qPrintable(f.dialogs.boxes[0].text));
+            QTest::mouseClick(f.form->Command1, Qt::LeftButton);
+            QCOMPARE(f.ended->count(), 1);
+            QCOMPARE(f.dialogs.boxes.size(), 1);
+            QFile aside(expected[start]);
+            QVERIFY(aside.open(QIODevice::ReadOnly));
+            QCOMPARE(aside.readAll(), junk);
+            Grid g;
+            QVERIFY(g.loadFromFile(gorev)); // a fresh, readable file in its place
+        }
+        QFile first(expected[0]);
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), content + "0");
+        for (const QString& name : {older, second}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), "earlier " + name.toUtf8());
+        }
+        // The readable file left by the second run loads in silence.
+        MainWindowFixture f(folder);
         loadAndActivate(f);
-        QCOMPARE(f.form->vaSpread1->maxRows(), 0);
-        QCOMPARE(f.form->vaSpread1->maxCols(), 4);
-        QTest::mouseClick(f.form->Command1, Qt::LeftButton);
-        QCOMPARE(f.ended->count(), 1);
-        QFile aside(gorev + QStringLiteral(".bad"));
-        QVERIFY(aside.open(QIODevice::ReadOnly));
-        QCOMPARE(aside.readAll(), junk);
-        Grid g;
-        QVERIFY(g.loadFromFile(gorev)); // a fresh, readable file in its place
+        QVERIFY(f.dialogs.boxes.isEmpty());
     }
 };
 

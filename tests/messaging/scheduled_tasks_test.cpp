@@ -222,6 +222,7 @@ class ScheduledTasksTest : public QObject {
         ScriptedDialogs dialogs;
         QWidget owner;
         QString cycle, noButton;
+        bool closed = false;
         dialogs.modalHooks.push_back([&](QDialog* d) {
             auto* f4 = qobject_cast<Form4*>(d);
             if (!design::activate(f4)) return;
@@ -234,13 +235,14 @@ class ScheduledTasksTest : public QObject {
             QPushButton* b = cancel ? f4->Command2 : f4->Command1;
             b->setFocus();
             QTest::keyClick(b, Qt::Key_Return);
+            closed = !f4->isVisible(); // the window lives on the picker's stack: look while it is there
         });
         QString tarih, saat;
         TarihSaat_Sec(&owner, tarih, saat, dialogs, clock);
         QVERIFY2(cycle.isEmpty(), qPrintable(cycle));
         QVERIFY2(noButton.isEmpty(), qPrintable(noButton));
         QCOMPARE(dialogs.modals.size(), 1);
-        QVERIFY(!dialogs.modals[0]->isVisible());
+        QVERIFY(closed);
         QCOMPARE(tarih, cancel ? QString() : QStringLiteral("01.03.2028"));
         QCOMPARE(saat, cancel ? QString() : QStringLiteral("09:30:00"));
     }

@@ -128,6 +128,11 @@ class HttpClientTest : public QObject {
     void clientDestroyedWhileWaiting();
     void stalledTransferTimesOut();
     void connectionIsKeptAlive();
+    void misbehavingServerFailsTheCall_data();
+    void misbehavingServerFailsTheCall();
+    void postIsSentOnceWhenTheConnectionCloses();
+    void replySizeIsBounded_data();
+    void replySizeIsBounded();
 };
 
 void HttpClientTest::postSendsHeadersInOrderAsPlainLines() {
@@ -352,6 +357,101 @@ void HttpClientTest::connectionIsKeptAlive() {
     for (const auto& r : gw.requests())
         connections << r.connection;
     QCOMPARE(connections, QList<int>({1, 1, 1, 2}));
+}
+
+// Servers that never end, trickle, announce too much or redirect: each call fails within its bounds,
+// like any broken transfer, and nothing of the reply is taken for an answer.
+void HttpClientTest::misbehavingServerFailsTheCall_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("viaPost");
+    QTest::addColumn<int>("error");
+    const int tooLarge = HttpClient::ReplyTooLargeError;
+    const int timeout = int(QNetworkReply::TimeoutError);
+    const int redirect = HttpClient::RedirectRefusedError;
+    const QStringList endless{"--misbehave", "endless"};
+    const QStringList trickle{"--misbehave", "trickle", "--trickle-ms", "400"};
+    QTest::newRow("endless post") << endless << true << tooLarge;
+    QTest::newRow("endless get") << endless << false << tooLarge;
+    QTest::newRow("trickle post") << trickle << true << timeout;
+    QTest::newRow("trickle get") << trickle << false << timeout;
+    for (const char* status : {"301", "302", "303", "307", "308"})
+        QTest::addRow("redirect %s on post", status)
+            << QStringList{"--misbehave", "redirect", "--redirect-status", status} << true << redirect;
+}
+
+void HttpClientTest::misbehavingServerFailsTheCall() {
+    QFETCH(QStringList, options);
+    QFETCH(bool, viaPost);
+    QFETCH(int, error);
+    GatewayProcess gw(options);
+    QVERIFY2(gw.isRunning(), qPrintable(gw.errorText()));
+    HttpClient c;
+    c.setDeadline(1500);
+    QElapsedTimer t;
+    t.start();
+    const HttpResult r = viaPost ? c.post(gw.serviceUrl(), soapHeaders(), envelope())
+                                 : c.get(gw.creditUrl(QStringLiteral("demo")));
+    QVERIFY(t.elapsed() < 10000);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.cancelled);
+    QCOMPARE(r.errorNumber, error);
+    QVERIFY(!r.errorText.isEmpty());
+    QVERIFY(r.body.size() <= HttpClient::MaxReplyBytes);
+    QVERIFY(!c.busy());
+    for (const auto& req : gw.requests())
+        QVERIFY2(!req.requestLine.contains(QLatin1String("/redirected")), qPrintable(req.requestLine));
+}
+
+// A reply that announces more than the bound fails at once, without waiting for its body; one just
+// at the bound is still a reply.
+void HttpClientTest::replySizeIsBounded_data() {
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<qint64>("bodySize"); // -1: the call fails
+    const qint64 max = HttpClient::MaxReplyBytes;
+    QTest::newRow("at the bound") << reply(200, QByteArray(max, 'x')) << max;
+    QTest::newRow("one byte over") << reply(200, QByteArray(max + 1, 'x')) << qint64(-1);
+    QTest::newRow("announced over, body never sent")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(max + 1) + "\r\n\r\nOK")
+        << qint64(-1);
+    QTest::newRow("no length, over") << QByteArray("HTTP/1.1 200 OK\r\n\r\n") + QByteArray(max + 1, 'x')
+                                     << qint64(-1);
+}
+
+void HttpClientTest::replySizeIsBounded() {
+    QFETCH(QByteArray, answer);
+    QFETCH(qint64, bodySize);
+    ScriptedServer server(answer, !answer.contains("Content-Length"));
+    HttpClient c;
+    QElapsedTimer t;
+    t.start();
+    const HttpResult r = c.get(server.url());
+    QVERIFY(t.elapsed() < 10000);
+    if (bodySize < 0) {
+        QVERIFY(!r.ok);
+        QCOMPARE(r.errorNumber, HttpClient::ReplyTooLargeError);
+        QVERIFY(r.body.isEmpty());
+    } else {
+        QVERIFY2(r.ok, qPrintable(r.errorText));
+        QCOMPARE(r.body.size(), bodySize);
+    }
+}
+
+// The server takes the packet and closes the connection before answering: Qt would send it again by
+// itself, and every recipient would get it twice.
+void HttpClientTest::postIsSentOnceWhenTheConnectionCloses() {
+    GatewayProcess gw({"--misbehave", "close"});
+    QVERIFY2(gw.isRunning(), qPrintable(gw.errorText()));
+    HttpClient c;
+    const HttpResult r = c.post(gw.serviceUrl(), soapHeaders(), envelope());
+    QVERIFY(!r.ok);
+    QVERIFY(r.errorNumber != 0);
+    QCOMPARE(gw.requests().size(), 1);
+    QCOMPARE(gw.messages().size(), 1);
+
+    // The client stays usable, and a later call is a request of its own.
+    GatewayProcess good;
+    QVERIFY(c.post(good.serviceUrl(), soapHeaders(), envelope()).ok);
+    QCOMPARE(good.requests().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(HttpClientTest)

@@ -467,7 +467,9 @@ void GatewaySimulatorTest::stopsCleanlyOnSignals() {
 void GatewaySimulatorTest::badCommandLineDoesNotStart() {
     for (const QStringList& options :
          {QStringList{"--user", "ali"}, QStringList{"--credit", "-1"}, QStringList{"--fail-packet", "0"},
-          QStringList{"--log", "/nonexistent/dir/x"}}) {
+          QStringList{"--log", "/nonexistent/dir/x"}, QStringList{"--misbehave", "sulk"},
+          QStringList{"--misbehave", "close", "--misbehave-request", "0"},
+          QStringList{"--misbehave", "redirect", "--redirect-status", "200"}}) {
         GatewayProcess gw(options);
         QVERIFY2(!gw.isRunning(), qPrintable(options.join(' ')));
     }

@@ -3,8 +3,10 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QXmlStreamReader>
 
+#include <memory>
 #include <optional>
 
 namespace gateway {
@@ -13,6 +15,7 @@ namespace {
 
 const QString SoapEnvNs = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
 const QChar ListSeparator(0x00AE); // "®"
+const QByteArray RedirectTarget = "/redirected";
 const QStringList ParamNames = {QStringLiteral("username"), QStringLiteral("password"),
                                 QStringLiteral("method"),   QStringLiteral("mesajTuru"),
                                 QStringLiteral("gsms"),     QStringLiteral("messages")};
@@ -23,6 +26,16 @@ QByteArray reason(int status) {
         return "Continue";
     case 200:
         return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
     case 400:
         return "Bad Request";
     case 404:
@@ -299,6 +312,7 @@ void GatewaySimulator::onReadyRead(QTcpSocket* socket) {
         for (const auto& h : r.headers)
             logLine(headersLog_, QString::fromLatin1(h.first + ": " + h.second));
 
+        if (misbehave(socket, r)) return;
         const QByteArray connection = r.header("Connection").toLower();
         const bool keepAlive =
             r.version == "HTTP/1.1" ? !connection.contains("close") : connection.contains("keep-alive");
@@ -315,6 +329,7 @@ void GatewaySimulator::send(QTcpSocket* socket, const Response& r, bool keepAliv
     head += "Content-Type: " + r.contentType + "\r\n";
     head += "Server: velontra-gateway\r\n";
     head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
+    head += r.extraHeaders;
     if (!keepAlive) head += "Connection: close\r\n";
     socket->write(head + "\r\n" + r.body);
     if (!keepAlive) {
@@ -331,10 +346,98 @@ void GatewaySimulator::fail(QTcpSocket* socket, int status, const QByteArray& wh
     send(socket, r, false);
 }
 
+std::optional<GatewaySimulator::Misbehaviour> GatewaySimulator::misbehaviourNamed(const QString& name) {
+    if (name == QLatin1String("endless")) return Misbehaviour::Endless;
+    if (name == QLatin1String("trickle")) return Misbehaviour::Trickle;
+    if (name == QLatin1String("redirect")) return Misbehaviour::Redirect;
+    if (name == QLatin1String("close")) return Misbehaviour::Close;
+    return std::nullopt;
+}
+
+bool GatewaySimulator::misbehave(QTcpSocket* socket, const Request& r) {
+    const int n = ++requests_;
+    if (options_.misbehave == Misbehaviour::None || r.target.startsWith(RedirectTarget)) return false;
+    if (options_.misbehaveRequest != 0 && n != options_.misbehaveRequest) return false;
+    switch (options_.misbehave) {
+    case Misbehaviour::None:
+        return false;
+    case Misbehaviour::Endless:
+        logLine(headersLog_, QStringLiteral("< 200 endless reply"));
+        sendEndless(socket);
+        return true;
+    case Misbehaviour::Trickle: {
+        const Response resp = handle(r);
+        logLine(headersLog_, QStringLiteral("< %1 %2 (trickled)").arg(resp.status).arg(resp.logText));
+        sendTrickle(socket, resp);
+        return true;
+    }
+    case Misbehaviour::Redirect: {
+        Response resp;
+        resp.status = options_.redirectStatus;
+        resp.contentType = "text/html; charset=utf-8";
+        resp.extraHeaders =
+            "Location: http://127.0.0.1:" + QByteArray::number(port()) + RedirectTarget + "\r\n";
+        resp.body = "OK moved";
+        resp.logText = QStringLiteral("redirect");
+        logLine(headersLog_, QStringLiteral("< %1 %2").arg(resp.status).arg(resp.logText));
+        send(socket, resp, true);
+        return true;
+    }
+    case Misbehaviour::Close: {
+        // Carried out all the same: the answer is what gets lost.
+        const Response resp = handle(r);
+        logLine(headersLog_, QStringLiteral("< 0 %1 (closed before reply)").arg(resp.logText));
+        open_.remove(socket);
+        socket->disconnectFromHost();
+        return true;
+    }
+    }
+    return false;
+}
+
+void GatewaySimulator::sendEndless(QTcpSocket* socket) {
+    open_.remove(socket); // nothing more is read from this connection
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\nOK ");
+    static const QByteArray chunk(64 * 1024, '9');
+    auto more = [socket] {
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() < 4 * chunk.size())
+            socket->write(chunk);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
+}
+
+void GatewaySimulator::sendTrickle(QTcpSocket* socket, const Response& r) {
+    open_.remove(socket);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reason(r.status) + "\r\n";
+    head += "Content-Type: " + r.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n";
+    socket->write(head);
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = r.body] {
+        if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid((*sent)++, 1));
+    });
+    timer->start(options_.trickleMs);
+}
+
 GatewaySimulator::Response GatewaySimulator::handle(const Request& r) {
     const qsizetype q = r.target.indexOf('?');
     const QByteArray path = (q < 0 ? r.target : r.target.left(q)).toLower();
     Response resp;
+    if (path == RedirectTarget) {
+        // Any method: a client that follows the redirect as a GET reads this as the gateway's answer.
+        resp.contentType = "text/html; charset=utf-8";
+        resp.body = "OK, you were redirected here";
+        resp.logText = QString::fromLatin1(resp.body);
+        return resp;
+    }
     if (path == "/service1.asmx") {
         if (r.method == "POST") return receiveSms(r);
         resp.status = 405;

@@ -16,7 +16,16 @@
 // Message log: one line per message of an accepted packet, "method<TAB>number<TAB>text" in UTF-8,
 // with backslash, tab, CR and LF in a field written as \\ \t \r \n.
 // Request log: per request "> <connection> <request line>", its header lines as received, and
-// "< <status> <result>" once answered (result: the ReceiveSMS or credit text, else the reason).
+// "< <status> <result>" once answered (result: the ReceiveSMS or credit text, else the reason);
+// status 0 when the connection was closed instead of answered.
+//
+// Misbehaving modes, for tests of the client's defences; they apply to every request, or to the
+// K-th request only (counted from 1 over both endpoints):
+//   endless   200 without a length, and a body ("OK 999...") that never ends
+//   trickle   the right answer, its body one byte per trickle interval
+//   redirect  a redirect (302 unless told) to /redirected, a page that begins with "OK"
+//   close     the request is carried out (a packet is delivered and charged), then the
+//             connection closes without an answer
 #pragma once
 
 #include "demo_account.h"
@@ -27,6 +36,8 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <optional>
+
 class QTcpSocket;
 
 namespace gateway {
@@ -34,6 +45,8 @@ namespace gateway {
 class GatewaySimulator : public QObject {
     Q_OBJECT
   public:
+    enum class Misbehaviour { None, Endless, Trickle, Redirect, Close };
+
     struct Options {
         QString user = QString::fromUtf8(gateway_demo::User);
         QString password = QString::fromUtf8(gateway_demo::Password);
@@ -42,7 +55,14 @@ class GatewaySimulator : public QObject {
         int failPacket = 0;  // 0: none fails
         QString logPath;     // message log; empty: none
         QString headersPath; // request log; empty: none
+        Misbehaviour misbehave = Misbehaviour::None;
+        int misbehaveRequest = 0; // 0: every request
+        int trickleMs = 5000;
+        int redirectStatus = 302;
     };
+
+    // The mode for its command-line name; nullopt for an unknown name.
+    static std::optional<Misbehaviour> misbehaviourNamed(const QString& name);
 
     static constexpr const char* Namespace = "http://tempuri.org/";
     static constexpr const char* MalformedPacket = "ERROR 7";
@@ -74,6 +94,7 @@ class GatewaySimulator : public QObject {
         int status = 200;
         QByteArray contentType = "text/plain; charset=utf-8";
         QByteArray body;
+        QByteArray extraHeaders; // whole lines, each ending in CRLF
         QString logText;
     };
     struct Connection {
@@ -86,6 +107,10 @@ class GatewaySimulator : public QObject {
     void onReadyRead(QTcpSocket* socket);
     void send(QTcpSocket* socket, const Response& r, bool keepAlive);
     void fail(QTcpSocket* socket, int status, const QByteArray& why);
+    // Answers in the chosen misbehaving way; false when the request is to be answered normally.
+    bool misbehave(QTcpSocket* socket, const Request& r);
+    void sendEndless(QTcpSocket* socket);
+    void sendTrickle(QTcpSocket* socket, const Response& r);
     Response handle(const Request& r);
     Response receiveSms(const Request& r);
     Response creditQuery(const Request& r);
@@ -99,6 +124,7 @@ class GatewaySimulator : public QObject {
     QString error_;
     int connections_ = 0;
     int receiveCalls_ = 0;
+    int requests_ = 0;
     qint64 nextId_ = 1001;
 };
 

@@ -51,7 +51,21 @@ int main(int argc, char** argv) {
                                         QStringLiteral("K"));
     const QCommandLineOption inactive(QStringLiteral("inactive"),
                                       QStringLiteral("The account is inactive (ERROR 3)."));
-    p.addOptions({port, log, headers, user, password, credit, failPacket, inactive});
+    const QCommandLineOption misbehave(QStringLiteral("misbehave"),
+                                       QStringLiteral("Misbehave: endless, trickle, redirect or close."),
+                                       QStringLiteral("MODE"));
+    const QCommandLineOption misbehaveRequest(
+        QStringLiteral("misbehave-request"),
+        QStringLiteral("Misbehave on the K-th request only (from 1); default every request."),
+        QStringLiteral("K"));
+    const QCommandLineOption trickleMs(QStringLiteral("trickle-ms"),
+                                       QStringLiteral("Milliseconds between the bytes of a trickled reply."),
+                                       QStringLiteral("MS"), QStringLiteral("5000"));
+    const QCommandLineOption redirectStatus(
+        QStringLiteral("redirect-status"), QStringLiteral("Status of a redirect: 301, 302, 303, 307 or 308."),
+        QStringLiteral("N"), QStringLiteral("302"));
+    p.addOptions({port, log, headers, user, password, credit, failPacket, inactive, misbehave,
+                  misbehaveRequest, trickleMs, redirectStatus});
     p.process(app);
 
     auto number = [&](const QCommandLineOption& o, qint64 min, qint64 max) -> qint64 {
@@ -76,6 +90,18 @@ int main(int argc, char** argv) {
     o.credit = number(credit, 0, std::numeric_limits<qint64>::max());
     o.failPacket = p.isSet(failPacket) ? int(number(failPacket, 1, std::numeric_limits<int>::max())) : 0;
     o.inactive = p.isSet(inactive);
+    if (p.isSet(misbehave)) {
+        const auto mode = GatewaySimulator::misbehaviourNamed(p.value(misbehave));
+        if (!mode) {
+            std::fprintf(stderr, "velontra-gateway: unknown --misbehave mode\n");
+            return 2;
+        }
+        o.misbehave = *mode;
+    }
+    o.misbehaveRequest =
+        p.isSet(misbehaveRequest) ? int(number(misbehaveRequest, 1, std::numeric_limits<int>::max())) : 0;
+    o.trickleMs = int(number(trickleMs, 1, 3600 * 1000));
+    o.redirectStatus = int(number(redirectStatus, 300, 399));
     o.logPath = p.value(log);
     o.headersPath = p.value(headers);
 
