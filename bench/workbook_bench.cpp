@@ -1,5 +1,8 @@
 // Reading a 65,536 x 10 worksheet: every cell's displayed text with our reader, every raw value with
-// FreeXL, in the same run. Targets: at most 1.5 times FreeXL's time, and no more peak memory.
+// FreeXL, in the same run; once with a column of dates and once with a column of formulas in its place
+// (written without results, so that our reader evaluates them). FreeXL turns each date into text by counting
+// days from 1900, which makes the worksheet with dates a poor yardstick; the targets hold on the other one:
+// at most 1.2 times FreeXL's time, and no more peak memory.
 #include "platform/workbook/workbook.h"
 
 #include <benchmark/benchmark.h>
@@ -9,17 +12,19 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 
 using namespace platform;
 
 namespace {
 
-const char* const kFile = VELONTRA_BENCH_XLS;
+const char* const kWithDates = VELONTRA_BENCH_XLS;
+const char* const kWithoutDates = VELONTRA_BENCH_XLS_WITHOUT_DATES;
 constexpr int kRows = 65536, kColumns = 10;
 
-size_t readWithWorkbook() {
+size_t readWithWorkbook(const char* file) {
     size_t chars = 0;
-    auto book = Workbook::Open(QString::fromLocal8Bit(kFile), DisplayLocale::english());
+    auto book = Workbook::Open(QString::fromLocal8Bit(file), DisplayLocale::english());
     const Worksheet& sheet = book->Worksheets(1);
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kColumns; ++c)
@@ -28,9 +33,9 @@ size_t readWithWorkbook() {
     return chars;
 }
 
-size_t readWithFreeXL() {
+size_t readWithFreeXL(const char* file) {
     const void* handle = nullptr;
-    if (freexl_open(kFile, &handle) != FREEXL_OK) return 0;
+    if (freexl_open(file, &handle) != FREEXL_OK) return 0;
     size_t chars = 0;
     unsigned int rows = 0;
     unsigned short columns = 0;
@@ -50,32 +55,39 @@ size_t readWithFreeXL() {
     return chars;
 }
 
-void BM_WorkbookTexts(benchmark::State& state) {
+void BM_WorkbookTexts(benchmark::State& state, const char* file) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(readWithWorkbook());
+        benchmark::DoNotOptimize(readWithWorkbook(file));
 }
-BENCHMARK(BM_WorkbookTexts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void BM_FreeXLValues(benchmark::State& state) {
+void BM_FreeXLValues(benchmark::State& state, const char* file) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(readWithFreeXL());
+        benchmark::DoNotOptimize(readWithFreeXL(file));
 }
-BENCHMARK(BM_FreeXLValues)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_WorkbookTexts, without_dates, kWithoutDates)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_FreeXLValues, without_dates, kWithoutDates)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_WorkbookTexts, with_dates, kWithDates)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_FreeXLValues, with_dates, kWithDates)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 class Capture : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> ms;
+    // The time of the run whose name starts with `prefix`.
+    double of(const std::string& prefix) const {
+        for (const auto& [name, t] : ms)
+            if (name.rfind(prefix, 0) == 0) return t;
+        return 0;
+    }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+            ms[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
 // Peak resident memory, in MiB, of a fresh process of this program doing one reading. The child tells
 // its own high-water mark: the parent's rusage would count what the child inherited before exec.
-double peakOfChild(const char* self, const char* what) {
-    const std::string command = std::string("'") + self + "' --peak " + what;
+double peakOfChild(const char* self, const char* what, const char* file) {
+    const std::string command = std::string("'") + self + "' --peak " + what + " '" + file + "'";
     FILE* p = popen(command.c_str(), "r");
     if (!p) return -1;
     double kib = -1;
@@ -96,29 +108,38 @@ long highWaterKib() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
         const std::string what = argv[2];
-        const size_t read = what == "workbook" ? readWithWorkbook() : what == "freexl" ? readWithFreeXL() : 1;
+        const size_t read = what == "workbook" ? readWithWorkbook(argv[3])
+                            : what == "freexl" ? readWithFreeXL(argv[3])
+                                               : 1;
         std::printf("%ld\n", highWaterKib());
         return read > 0 ? 0 : 1;
     }
-    std::printf("workbook: %s\n", kFile);
-    std::printf("characters read: ours %zu (displayed texts), FreeXL %zu (raw values)\n", readWithWorkbook(),
-                readWithFreeXL());
+    for (const char* f : {kWithoutDates, kWithDates})
+        std::printf("%s: characters read: ours %zu (displayed texts), FreeXL %zu (raw values)\n", f,
+                    readWithWorkbook(f), readWithFreeXL(f));
     benchmark::Initialize(&argc, argv);
     Capture capture;
     benchmark::RunSpecifiedBenchmarks(&capture);
-    const double ours = capture.ms["BM_WorkbookTexts"], theirs = capture.ms["BM_FreeXLValues"];
-    const double bare = peakOfChild(argv[0], "none");
-    const double oursPeak = peakOfChild(argv[0], "workbook");
-    const double theirsPeak = peakOfChild(argv[0], "freexl");
-    const bool timeOk = theirs > 0 && ours <= 1.5 * theirs;
-    const bool memoryOk = oursPeak > 0 && theirsPeak > 0 && oursPeak <= theirsPeak;
-    std::printf("time: ours %.1f ms, FreeXL %.1f ms, ratio %.2f (target <= 1.5): %s\n", ours, theirs,
-                theirs > 0 ? ours / theirs : 0.0, timeOk ? "met" : "MISSED");
-    std::printf(
-        "peak memory: ours %.1f MiB, FreeXL %.1f MiB, bare process %.1f MiB (target: ours <= FreeXL): %s\n",
-        oursPeak, theirsPeak, bare, memoryOk ? "met" : "MISSED");
+    bool ok = true;
+    for (const auto& [name, file, target] :
+         {std::tuple{"without_dates", kWithoutDates, true}, std::tuple{"with_dates", kWithDates, false}}) {
+        const double ours = capture.of(std::string("BM_WorkbookTexts/") + name);
+        const double theirs = capture.of(std::string("BM_FreeXLValues/") + name);
+        const double oursPeak = peakOfChild(argv[0], "workbook", file);
+        const double theirsPeak = peakOfChild(argv[0], "freexl", file);
+        const bool timeOk = theirs > 0 && ours <= 1.2 * theirs;
+        const bool memoryOk = oursPeak > 0 && theirsPeak > 0 && oursPeak <= theirsPeak;
+        std::printf("%s: time: ours %.1f ms, FreeXL %.1f ms, ratio %.2f%s\n", name, ours, theirs,
+                    theirs > 0 ? ours / theirs : 0.0,
+                    target ? (timeOk ? " (target <= 1.2): met" : " (target <= 1.2): MISSED") : "");
+        std::printf("%s: peak memory: ours %.1f MiB, FreeXL %.1f MiB%s\n", name, oursPeak, theirsPeak,
+                    target ? (memoryOk ? " (target: ours <= FreeXL): met" : " (target: ours <= FreeXL): MISSED")
+                           : "");
+        if (target) ok = timeOk && memoryOk;
+    }
+    std::printf("bare process: %.1f MiB\n", peakOfChild(argv[0], "none", kWithoutDates));
     benchmark::Shutdown();
-    return timeOk && memoryOk ? 0 : 1;
+    return ok ? 0 : 1;
 }

@@ -260,6 +260,38 @@ class NumberFormatTest : public QObject {
         QCOMPARE(NumberFormat(code).format(value, turkish()), text);
     }
 
+    // A locale tag chooses the language of month and day names and of AM/PM, whatever the user's locale;
+    // without one they follow the user's.
+    void localeTags_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("turkishUser");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        const double monday = 45306; // 15 January 2024
+        QTest::newRow("Turkish names for an English user")
+            << "[$-41F]d mmmm yyyy dddd" << false << monday << "15 Ocak 2024 Pazartesi";
+        QTest::newRow("Turkish abbreviations") << "[$-41F]d mmm ddd" << false << monday + 35 << "19 Şub Pzt";
+        QTest::newRow("English names for a Turkish user")
+            << "[$-409]d mmmm yyyy dddd" << true << monday << "15 January 2024 Monday";
+        QTest::newRow("Turkish AM/PM") << "[$-41F]h:mm AM/PM" << false << 0.75 << "6:00 ÖS";
+        QTest::newRow("English AM/PM for a Turkish user") << "[$-409]h:mm AM/PM" << true << 0.25 << "6:00 AM";
+        QTest::newRow("currency with a tag") << "[$TL-41F] mmmm" << false << monday << "TL Ocak";
+        QTest::newRow("calendar bits above the language") << "[$-1041F]mmmm" << false << monday << "Ocak";
+        QTest::newRow("another country of a known language")
+            << "[$-101F]mmmm" << false << monday << "Ocak";
+        QTest::newRow("unknown tag: the user's names") << "[$-7F]mmmm" << true << monday << "Ocak";
+        QTest::newRow("no tag: the user's names") << "mmmm dddd" << true << monday << "Ocak Pazartesi";
+    }
+    void localeTags() {
+        QFETCH(QString, code);
+        QFETCH(bool, turkishUser);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        const DisplayLocale user = turkishUser ? DisplayLocale::fromLocale(QLocale(QLocale::Turkish, QLocale::Turkey))
+                                               : DisplayLocale::english();
+        QCOMPARE(NumberFormat(code).format(value, user), text);
+    }
+
     void localeFromSystemSettings() {
         const DisplayLocale l = DisplayLocale::fromLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
         QCOMPARE(l.decimalPoint, QChar(u','));

@@ -19,6 +19,10 @@ void print(const QString& s) {
 
 // Tabs, line breaks and backslashes in a cell would break the line format.
 QString escaped(const QString& s) {
+    bool plain = true;
+    for (QChar c : s)
+        plain = plain && c != u'\\' && c != u'\t' && c != u'\n' && c != u'\r';
+    if (plain) return s;
     QString out;
     for (QChar c : s) {
         if (c == u'\\')
@@ -57,18 +61,17 @@ int main(int argc, char** argv) {
         for (int i = 1; i <= count; ++i) {
             const Worksheet& sheet = book->Worksheets(i);
             print(sheet.Name() + QLatin1Char('\n'));
+            // Each line goes out as it is made: a sheet's whole text would take many times its size.
             std::set<int> columns;
-            QString out;
             sheet.forEachCell([&](int row, int column) {
                 const QString text = sheet.Cells(row, column).Text();
                 if (text.isEmpty()) return;
                 columns.insert(column);
-                out += QString::number(row) + QLatin1Char('\t') + columnLetters(column) + QLatin1Char('\t') +
-                       escaped(text) + QLatin1Char('\n');
+                print(QString::number(row) + QLatin1Char('\t') + columnLetters(column) + QLatin1Char('\t') +
+                      escaped(text) + QLatin1Char('\n'));
             });
             for (int c : columns)
-                out += QStringLiteral("width\t%1\t%2\n").arg(columnLetters(c)).arg(sheet.columnWidth(c));
-            print(out);
+                print(QStringLiteral("width\t%1\t%2\n").arg(columnLetters(c)).arg(sheet.columnWidth(c)));
         }
         book->Close();
     } catch (const WorkbookError& e) {

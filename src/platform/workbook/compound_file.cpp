@@ -4,6 +4,7 @@
 #include "platform/workbook/workbook.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +29,7 @@ uint64_t u64(const char* p) {
 }
 
 [[noreturn]] void damaged(const QString& why) {
-    throw WorkbookError(WorkbookError::Kind::Damaged, QStringLiteral("Damaged compound file: ") + why);
+    throw WorkbookError(WorkbookError::Kind::Damaged, QStringLiteral("Dosya bozuk (OLE kabı): ") + why);
 }
 
 } // namespace
@@ -53,7 +54,14 @@ class FileSource : public ByteSource {
   public:
     explicit FileSource(const QString& path) : file_(path) {}
     bool open() { return file_.open(QIODevice::ReadOnly); }
-    QString error() const { return file_.errorString(); }
+    // Why the file did not open, in the program's language: Qt's own text is English.
+    QString error() const {
+        const QFileInfo info(file_.fileName());
+        if (!info.exists()) return QStringLiteral("dosya bulunamadı");
+        if (info.isDir()) return QStringLiteral("bu bir klasör");
+        if (!info.isReadable()) return QStringLiteral("okuma izni yok");
+        return QStringLiteral("dosya okunamıyor");
+    }
     qint64 size() const override { return file_.size(); }
     bool read(qint64 offset, char* dst, qint64 n) const override {
         if (offset < 0 || n < 0 || offset + n > file_.size() || !file_.seek(offset)) return false;
@@ -74,12 +82,12 @@ std::shared_ptr<ByteSource> ByteSource::fromFile(const QString& path) {
     auto f = std::make_shared<FileSource>(path);
     if (!f->open())
         throw WorkbookError(WorkbookError::Kind::CannotOpen,
-                            QStringLiteral("Cannot open %1: %2").arg(path, f->error()));
+                            QStringLiteral("Dosya açılamadı (%1): %2").arg(f->error(), path));
     return f;
 }
 
 void CompoundStream::read(qint64 pos, char* dst, qint64 n) const {
-    if (pos < 0 || n < 0 || pos + n > size_) damaged(QStringLiteral("read beyond the end of a stream"));
+    if (pos < 0 || n < 0 || pos + n > size_) damaged(QStringLiteral("akışın sonundan öteye okuma"));
     if (!source_) {
         std::memcpy(dst, bytes_.constData() + pos, size_t(n));
         return;
@@ -96,7 +104,7 @@ void CompoundStream::read(qint64 pos, char* dst, qint64 n) const {
         }
         const size_t first = size_t(pos >> sectorShift_);
         const qint64 offset = ((qint64(sectors_[first]) + 1) << sectorShift_) + within;
-        if (!source_->read(offset, dst, run)) damaged(QStringLiteral("stream beyond the end of the file"));
+        if (!source_->read(offset, dst, run)) damaged(QStringLiteral("akış dosyanın sonunu aşıyor"));
         pos += run;
         dst += run;
         n -= run;
@@ -119,16 +127,16 @@ CompoundFile::CompoundFile(std::shared_ptr<ByteSource> source) : source_(std::mo
     const qint64 size = source_->size();
     QByteArray header(512, '\0');
     if (!source_->read(0, header.data(), std::min<qint64>(size, 512)) || !hasSignature(header.left(size)))
-        throw WorkbookError(WorkbookError::Kind::NotCompoundFile, QStringLiteral("Not a compound file"));
-    if (size < 512) damaged(QStringLiteral("header truncated"));
+        throw WorkbookError(WorkbookError::Kind::NotCompoundFile, QStringLiteral("Bu bir .xls dosyası değil"));
+    if (size < 512) damaged(QStringLiteral("başlık eksik"));
     const char* h = header.constData();
     version_ = u16(h + 0x1A);
     sectorShift_ = u16(h + 0x1E);
-    if (u16(h + 0x1C) != 0xFFFE) damaged(QStringLiteral("bad byte order mark"));
+    if (u16(h + 0x1C) != 0xFFFE) damaged(QStringLiteral("bayt sırası işareti hatalı"));
     if (!((version_ == 3 && sectorShift_ == 9) || (version_ == 4 && sectorShift_ == 12)))
         damaged(
-            QStringLiteral("unsupported version %1 with sector shift %2").arg(version_).arg(sectorShift_));
-    if (u16(h + 0x20) != kMiniShift) damaged(QStringLiteral("unsupported mini sector size"));
+            QStringLiteral("desteklenmeyen sürüm %1, sektör kaydırması %2").arg(version_).arg(sectorShift_));
+    if (u16(h + 0x20) != kMiniShift) damaged(QStringLiteral("desteklenmeyen küçük sektör boyu"));
     sectorSize_ = 1u << sectorShift_;
     // Sector n starts at (n + 1) * sector size; a last sector cut short still counts, its reads are checked.
     sectorCount_ = size <= sectorSize_ ? 0 : uint32_t((size - sectorSize_ + sectorSize_ - 1) / sectorSize_);
@@ -136,7 +144,7 @@ CompoundFile::CompoundFile(std::shared_ptr<ByteSource> source) : source_(std::mo
 
     // FAT sectors: 109 in the header, the rest in the DIFAT chain.
     const uint32_t fatCount = u32(h + 0x2C);
-    if (fatCount > sectorCount_) damaged(QStringLiteral("more FAT sectors than the file holds"));
+    if (fatCount > sectorCount_) damaged(QStringLiteral("FAT sektörleri dosyadakinden fazla"));
     std::vector<uint32_t> fatSectors;
     fatSectors.reserve(fatCount);
     for (uint32_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
@@ -145,8 +153,8 @@ CompoundFile::CompoundFile(std::shared_ptr<ByteSource> source) : source_(std::mo
     const uint32_t perDifat = sectorSize_ / 4 - 1;
     std::vector<bool> seen(sectorCount_, false);
     while (fatSectors.size() < fatCount) {
-        if (difat >= sectorCount_) damaged(QStringLiteral("DIFAT chain broken"));
-        if (seen[difat]) damaged(QStringLiteral("DIFAT chain loops"));
+        if (difat >= sectorCount_) damaged(QStringLiteral("DIFAT zinciri kopuk"));
+        if (seen[difat]) damaged(QStringLiteral("DIFAT zinciri kendine dönüyor"));
         seen[difat] = true;
         const QByteArray sd = sector(difat);
         const char* s = sd.constData();
@@ -157,14 +165,14 @@ CompoundFile::CompoundFile(std::shared_ptr<ByteSource> source) : source_(std::mo
     const uint32_t perSector = sectorSize_ / 4;
     fat_.resize(size_t(fatCount) * perSector);
     for (uint32_t i = 0; i < fatCount; ++i) {
-        if (fatSectors[i] >= sectorCount_) damaged(QStringLiteral("FAT sector outside the file"));
+        if (fatSectors[i] >= sectorCount_) damaged(QStringLiteral("FAT sektörü dosyanın dışında"));
         const QByteArray sd = sector(fatSectors[i]);
         for (uint32_t j = 0; j < perSector; ++j)
             fat_[size_t(i) * perSector + j] = u32(sd.constData() + 4 * j);
     }
 
     // Directory: 128-byte entries along its chain.
-    const std::vector<uint32_t> dir = chain(u32(h + 0x30), fat_, 0, "directory");
+    const std::vector<uint32_t> dir = chain(u32(h + 0x30), fat_, 0, "dizin");
     entries_.reserve(dir.size() * (sectorSize_ / 128));
     for (uint32_t id : dir) {
         const QByteArray sd = sector(id);
@@ -185,7 +193,7 @@ CompoundFile::CompoundFile(std::shared_ptr<ByteSource> source) : source_(std::mo
             entries_.push_back(std::move(entry));
         }
     }
-    if (entries_.empty() || entries_[0].type != 5) damaged(QStringLiteral("no root entry"));
+    if (entries_.empty() || entries_[0].type != 5) damaged(QStringLiteral("kök girdisi yok"));
 
     // The root's children form a tree of siblings; walk it without trusting it to be one.
     std::vector<bool> visited(entries_.size(), false);
@@ -194,7 +202,7 @@ CompoundFile::CompoundFile(std::shared_ptr<ByteSource> source) : source_(std::mo
         const uint32_t i = stack.back();
         stack.pop_back();
         if (i == kNoStream) continue;
-        if (i >= entries_.size() || visited[i]) damaged(QStringLiteral("directory tree broken"));
+        if (i >= entries_.size() || visited[i]) damaged(QStringLiteral("dizin ağacı bozuk"));
         visited[i] = true;
         if (entries_[i].type == 2) rootStreams_.push_back(i);
         stack.push_back(entries_[i].left);
@@ -204,7 +212,7 @@ CompoundFile::CompoundFile(std::shared_ptr<ByteSource> source) : source_(std::mo
     const uint32_t miniFatStart = u32(h + 0x3C);
     const uint32_t miniFatCount = u32(h + 0x40);
     if (miniFatCount > 0 && miniFatStart != kEndOfChain) {
-        const std::vector<uint32_t> mf = chain(miniFatStart, fat_, 0, "mini FAT");
+        const std::vector<uint32_t> mf = chain(miniFatStart, fat_, 0, "küçük FAT");
         miniFat_.reserve(mf.size() * perSector);
         for (uint32_t id : mf) {
             const QByteArray sd = sector(id);
@@ -217,7 +225,7 @@ CompoundFile::CompoundFile(std::shared_ptr<ByteSource> source) : source_(std::mo
 QByteArray CompoundFile::sector(uint32_t id) const {
     QByteArray out(int(sectorSize_), Qt::Uninitialized);
     if (id >= sectorCount_ || !source_->read((qint64(id) + 1) << sectorShift_, out.data(), sectorSize_))
-        damaged(QStringLiteral("sector %1 beyond the end of the file").arg(id));
+        damaged(QStringLiteral("%1. sektör dosyanın sonundan öte").arg(id));
     return out;
 }
 
@@ -230,12 +238,12 @@ std::vector<uint32_t> CompoundFile::chain(uint32_t start, const std::vector<uint
     while (wanted == 0 || out.size() < wanted) {
         if (s == kEndOfChain) {
             if (wanted != 0)
-                damaged(QStringLiteral("%1 chain shorter than its size").arg(QLatin1String(what)));
+                damaged(QStringLiteral("%1 zinciri boyundan kısa").arg(QString::fromUtf8(what)));
             break;
         }
         if (s > kMaxRegular || s >= table.size())
-            damaged(QStringLiteral("%1 chain broken").arg(QLatin1String(what)));
-        if (seen[s]) damaged(QStringLiteral("%1 chain loops").arg(QLatin1String(what)));
+            damaged(QStringLiteral("%1 zinciri kopuk").arg(QString::fromUtf8(what)));
+        if (seen[s]) damaged(QStringLiteral("%1 zinciri kendine dönüyor").arg(QString::fromUtf8(what)));
         seen[s] = true;
         out.push_back(s);
         s = table[s];
@@ -244,14 +252,14 @@ std::vector<uint32_t> CompoundFile::chain(uint32_t start, const std::vector<uint
 }
 
 CompoundStream CompoundFile::regularStream(uint32_t start, uint64_t size) const {
-    if (size > uint64_t(sectorCount_) * sectorSize_) damaged(QStringLiteral("stream larger than the file"));
+    if (size > uint64_t(sectorCount_) * sectorSize_) damaged(QStringLiteral("akış dosyadan büyük"));
     CompoundStream st;
     st.source_ = source_;
     st.size_ = qint64(size);
     st.sectorShift_ = sectorShift_;
-    if (size > 0) st.sectors_ = chain(start, fat_, (size + sectorSize_ - 1) / sectorSize_, "stream");
+    if (size > 0) st.sectors_ = chain(start, fat_, (size + sectorSize_ - 1) / sectorSize_, "akış");
     for (uint32_t id : st.sectors_)
-        if (id >= sectorCount_) damaged(QStringLiteral("stream sector beyond the end of the file"));
+        if (id >= sectorCount_) damaged(QStringLiteral("akış sektörü dosyanın sonundan öte"));
     return st;
 }
 
@@ -270,20 +278,20 @@ std::optional<CompoundStream> CompoundFile::stream(const QString& name) const {
         // Small streams live in the mini stream, in 64-byte sectors chained through the mini FAT.
         if (!miniStream_) miniStream_ = regularStream(entries_[0].start, entries_[0].size).readAll();
         const QByteArray& mini = *miniStream_;
-        if (e.size > uint64_t(mini.size())) damaged(QStringLiteral("stream larger than the mini stream"));
+        if (e.size > uint64_t(mini.size())) damaged(QStringLiteral("akış küçük akıştan büyük"));
         CompoundStream st;
         st.size_ = qint64(e.size);
         if (e.size == 0) return st;
         const uint32_t miniSize = 1u << kMiniShift;
         const std::vector<uint32_t> ids =
-            chain(e.start, miniFat_, (e.size + miniSize - 1) / miniSize, "mini");
+            chain(e.start, miniFat_, (e.size + miniSize - 1) / miniSize, "küçük akış");
         st.bytes_.resize(qsizetype(e.size));
         char* dst = st.bytes_.data();
         uint64_t left = e.size;
         for (uint32_t id : ids) {
             const uint32_t n = uint32_t(std::min<uint64_t>(left, miniSize));
             const qint64 off = qint64(id) << kMiniShift;
-            if (off + n > mini.size()) damaged(QStringLiteral("mini sector beyond the mini stream"));
+            if (off + n > mini.size()) damaged(QStringLiteral("küçük sektör küçük akışın dışında"));
             std::memcpy(dst, mini.constData() + off, n);
             dst += n;
             left -= n;

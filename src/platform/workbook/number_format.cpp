@@ -2,8 +2,13 @@
 #include "platform/workbook/number_format.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 
 #include <charconv>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <cmath>
 #include <string>
 
@@ -13,8 +18,41 @@ namespace {
 
 // A non-negative number as decimal digits: value = 0.digits x 10^point, digits without trailing zeros.
 // Excel keeps 15 significant digits; rounding on these digits (half away from zero) is what it shows.
+// At most 16 digits (15 and a carry), kept in place: numbers are formatted by the hundred thousand.
+class DigitString {
+  public:
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    char back() const { return d_[n_ - 1]; }
+    void pop_back() { --n_; }
+    void push_back(char c) {
+        if (n_ < sizeof d_) d_[n_++] = c;
+    }
+    void reserve(size_t) {}
+    void resize(size_t n) { n_ = uint8_t(std::min(n, size_t(n_))); }
+    void assign(const char* p, size_t n) {
+        n_ = uint8_t(std::min(n, sizeof d_));
+        std::memcpy(d_, p, n_);
+    }
+    void prepend(char c) {
+        std::memmove(d_ + 1, d_, std::min<size_t>(n_, sizeof d_ - 1));
+        d_[0] = c;
+        n_ = uint8_t(std::min<size_t>(n_ + 1, sizeof d_));
+    }
+    char& operator[](size_t i) { return d_[i]; }
+    char operator[](size_t i) const { return d_[i]; }
+    std::string substr(size_t from, size_t count = std::string::npos) const {
+        if (from >= n_) return {};
+        return std::string(d_ + from, std::min(count, n_ - from));
+    }
+
+  private:
+    char d_[24];
+    uint8_t n_ = 0;
+};
+
 struct Decimal {
-    std::string digits;
+    DigitString digits;
     int point = 0;
     bool zero() const { return digits.empty(); }
 };
@@ -29,16 +67,20 @@ Decimal toDecimal(double v) {
     Decimal d;
     if (!(v > 0)) return d;
     char buf[48];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    std::string_view s(buf, r.ptr - buf); // d.dddddddddddddde+XX
-    const size_t e = s.find('e');
-    d.digits.reserve(15);
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.') d.digits.push_back(s[i]);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    // Always d.dddddddddddddde+XX (or e-XXX): the digits without the point, then the trailing zeros cut.
+    char digits[15];
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 14);
+    int n = 15;
+    while (n > 0 && digits[n - 1] == '0')
+        --n;
+    if (n == 0) return d;
     int exp = 0;
-    std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exp);
+    const char* e = buf + 16; // 'e'
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp);
+    d.digits.assign(digits, size_t(n));
     d.point = exp + 1;
-    trimZeros(d);
     return d;
 }
 
@@ -56,7 +98,7 @@ void roundKeep(Decimal& d, int keep) {
         while (i >= 0 && d.digits[i] == '9')
             d.digits[i--] = '0';
         if (i < 0) {
-            d.digits.insert(d.digits.begin(), '1');
+            d.digits.prepend('1');
             ++d.point;
         } else {
             ++d.digits[i];
@@ -81,7 +123,53 @@ char fractionDigit(const Decimal& d, int j) {
     return i < 0 || i >= int(d.digits.size()) ? '0' : d.digits[i];
 }
 
-void appendDigits(QString& out, const std::string& s) {
+// A text built in place and made a QString once: formatting appends one character at a time.
+class TextOut {
+  public:
+    TextOut& operator+=(QChar c) {
+        put(c.unicode());
+        return *this;
+    }
+    TextOut& operator+=(QLatin1Char c) {
+        put(char16_t(uchar(c.toLatin1())));
+        return *this;
+    }
+    TextOut& operator+=(const QString& s) {
+        for (QChar c : s)
+            put(c.unicode());
+        return *this;
+    }
+    TextOut& operator+=(QLatin1String s) {
+        for (char c : s)
+            put(char16_t(uchar(c)));
+        return *this;
+    }
+    operator QString() const {
+        QString out(reinterpret_cast<const QChar*>(buf_), n_);
+        if (!more_.empty()) out += QStringView(more_.data(), qsizetype(more_.size()));
+        return out;
+    }
+
+  private:
+    void put(char16_t c) {
+        if (n_ < kInPlace) [[likely]]
+            buf_[n_++] = c;
+        else
+            spill(c);
+    }
+    void spill(char16_t c);
+    static constexpr int kInPlace = 64;
+    char16_t buf_[kInPlace];
+    int n_ = 0;
+    std::u16string more_; // what does not fit in place, in order after it
+};
+
+void TextOut::spill(char16_t c) {
+    more_.push_back(c);
+}
+
+template <class Out>
+void appendDigits(Out& out, const std::string& s) {
     for (char c : s)
         out += QLatin1Char(c);
 }
@@ -91,7 +179,7 @@ QString scientific(const Decimal& value, const DisplayLocale& locale) {
     const int e0 = m.point - 1;
     roundKeep(m, std::abs(e0) >= 99 ? 5 : 6);
     const int e = m.point - 1;
-    QString out;
+    TextOut out;
     out += QLatin1Char(m.digits[0]);
     if (m.digits.size() > 1) {
         out += locale.decimalPoint;
@@ -105,6 +193,8 @@ QString scientific(const Decimal& value, const DisplayLocale& locale) {
 }
 
 QString generalAbs(double v, const DisplayLocale& locale) {
+    // Whole numbers of up to 11 digits show as they are, the common case of phone numbers and counts.
+    if (v < 1e11 && v == std::floor(v)) return QString::number(qint64(v));
     Decimal d = toDecimal(v);
     if (d.zero()) return QStringLiteral("0");
     const int e = d.point - 1;
@@ -112,7 +202,7 @@ QString generalAbs(double v, const DisplayLocale& locale) {
         Decimal r = d;
         roundDecimals(r, e >= 0 ? std::max(0, 9 - e) : 9);
         if (r.point <= 11) {
-            QString out;
+            TextOut out;
             const std::string ip = integerDigits(r);
             if (ip.empty())
                 out += QLatin1Char('0');
@@ -180,6 +270,52 @@ bool allOf(const QString& s, QChar c) {
     return !s.isEmpty();
 }
 
+// The month and day names and AM/PM of a Windows locale identifier (its low 16 bits; other bits choose a
+// calendar or digits); null for one this table does not know.
+const DisplayLocale* namesOfLanguage(uint lcid) {
+    struct Known {
+        uint16_t id;
+        QLocale::Language language;
+        QLocale::Territory territory;
+    };
+    static const Known known[] = {
+        {0x0409, QLocale::English, QLocale::UnitedStates}, {0x0809, QLocale::English, QLocale::UnitedKingdom},
+        {0x041F, QLocale::Turkish, QLocale::Turkey},       {0x0407, QLocale::German, QLocale::Germany},
+        {0x040C, QLocale::French, QLocale::France},        {0x0410, QLocale::Italian, QLocale::Italy},
+        {0x0C0A, QLocale::Spanish, QLocale::Spain},        {0x040A, QLocale::Spanish, QLocale::Spain},
+        {0x0413, QLocale::Dutch, QLocale::Netherlands},    {0x0419, QLocale::Russian, QLocale::Russia},
+        {0x0416, QLocale::Portuguese, QLocale::Brazil},    {0x0816, QLocale::Portuguese, QLocale::Portugal},
+        {0x0401, QLocale::Arabic, QLocale::SaudiArabia},   {0x0408, QLocale::Greek, QLocale::Greece},
+        {0x0415, QLocale::Polish, QLocale::Poland},        {0x0405, QLocale::Czech, QLocale::CzechRepublic},
+        {0x040E, QLocale::Hungarian, QLocale::Hungary},    {0x041D, QLocale::Swedish, QLocale::Sweden},
+        {0x0406, QLocale::Danish, QLocale::Denmark},       {0x0414, QLocale::NorwegianBokmal, QLocale::Norway},
+        {0x040B, QLocale::Finnish, QLocale::Finland},      {0x0411, QLocale::Japanese, QLocale::Japan},
+        {0x0412, QLocale::Korean, QLocale::SouthKorea},    {0x0804, QLocale::Chinese, QLocale::China},
+        {0x0404, QLocale::Chinese, QLocale::Taiwan},       {0x0422, QLocale::Ukrainian, QLocale::Ukraine},
+        {0x0418, QLocale::Romanian, QLocale::Romania},     {0x0402, QLocale::Bulgarian, QLocale::Bulgaria},
+        {0x041A, QLocale::Croatian, QLocale::Croatia},     {0x042C, QLocale::Azerbaijani, QLocale::Azerbaijan},
+        {0x0429, QLocale::Persian, QLocale::Iran},         {0x040D, QLocale::Hebrew, QLocale::Israel},
+    };
+    const uint16_t id = uint16_t(lcid & 0xFFFF);
+    const Known* hit = nullptr;
+    for (const Known& k : known)
+        if (k.id == id) hit = &k;
+    for (const Known& k : known) // another country of a known language
+        if (!hit && (k.id & 0x3FF) == (id & 0x3FF)) hit = &k;
+    if (!hit) return nullptr;
+    static std::mutex mutex;
+    static std::map<uint16_t, std::unique_ptr<DisplayLocale>> made;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto& slot = made[hit->id];
+    if (!slot) {
+        slot = std::make_unique<DisplayLocale>(hit->language == QLocale::English
+                                                   ? DisplayLocale::english()
+                                                   : DisplayLocale::fromLocale(QLocale(hit->language, hit->territory)));
+        if (hit->language == QLocale::English) slot->language = QLocale::English;
+    }
+    return slot.get();
+}
+
 NumberFormat::Section parseSection(const QString& code) {
     using T = NumberFormat::Token;
     NumberFormat::Section s;
@@ -217,6 +353,9 @@ NumberFormat::Section parseSection(const QString& code) {
             if (inner.startsWith(u'$')) {
                 const int dash = inner.indexOf(u'-');
                 addLiteral(tk, inner.mid(1, dash < 0 ? -1 : dash - 1));
+                bool ok = false;
+                const uint lcid = dash < 0 ? 0 : inner.mid(dash + 1).toUInt(&ok, 16);
+                if (ok) s.names = namesOfLanguage(lcid);
             } else if (allOf(inner, u'h')) {
                 tk.push_back({T::ElapsedHours, 0, int(inner.size()), {}});
             } else if (allOf(inner, u'm')) {
@@ -676,7 +815,7 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
         if (fractionDigit(d, j) != '0') lastSignificant = j;
     const std::string ep = std::to_string(std::abs(exponent));
 
-    QString out;
+    TextOut out;
     if (negative) out += QLatin1Char('-');
     auto group = [&](int fromRight) {
         if (s.grouping && fromRight > 0 && fromRight % 3 == 0) out += locale.groupSeparator;
@@ -870,8 +1009,9 @@ QString NumberFormat::formatDate(const Section& s, double value, const DisplayLo
     const qint64 fraction = inDay % unit;
     const int hour = int(seconds / 3600), minute = int(seconds / 60 % 60), second = int(seconds % 60);
     const Ymd date = dateOf(days, dates1904);
+    const DisplayLocale& names = s.names ? *s.names : locale;
 
-    QString out;
+    TextOut out;
     for (const Token& t : s.tokens) {
         switch (t.kind) {
         case Token::Literal:
@@ -884,19 +1024,19 @@ QString NumberFormat::formatDate(const Section& s, double value, const DisplayLo
             if (t.count <= 2)
                 out += padded(date.month, t.count);
             else if (t.count == 3)
-                out += nameAt(locale.monthAbbreviations, date.month - 1);
+                out += nameAt(names.monthAbbreviations, date.month - 1);
             else if (t.count == 5)
-                out += nameAt(locale.monthNames, date.month - 1).left(1);
+                out += nameAt(names.monthNames, date.month - 1).left(1);
             else
-                out += nameAt(locale.monthNames, date.month - 1);
+                out += nameAt(names.monthNames, date.month - 1);
             break;
         case Token::Day:
             if (t.count <= 2)
                 out += padded(date.day, t.count);
             else if (t.count == 3)
-                out += nameAt(locale.dayAbbreviations, date.weekday);
+                out += nameAt(names.dayAbbreviations, date.weekday);
             else
-                out += nameAt(locale.dayNames, date.weekday);
+                out += nameAt(names.dayNames, date.weekday);
             break;
         case Token::Hour: {
             int h = hour;
@@ -930,7 +1070,7 @@ QString NumberFormat::formatDate(const Section& s, double value, const DisplayLo
             break;
         case Token::AmPm:
             if (t.count == 5) {
-                out += hour < 12 ? locale.am : locale.pm;
+                out += hour < 12 ? names.am : names.pm;
             } else {
                 const bool upper = t.ch == u'A';
                 const QChar c = hour < 12 ? QLatin1Char('a') : QLatin1Char('p');
@@ -992,6 +1132,7 @@ DisplayLocale DisplayLocale::fromLocale(const QLocale& q) {
     l.groupSeparator = gs.isEmpty() ? QChar(u',') : gs[0];
     l.shortDate = excelDateCode(q.dateFormat(QLocale::ShortFormat));
     l.currency = q.currencySymbol();
+    l.language = q.language();
     for (int m = 1; m <= 12; ++m) {
         l.monthNames << q.monthName(m, QLocale::LongFormat);
         l.monthAbbreviations << q.monthName(m, QLocale::ShortFormat);

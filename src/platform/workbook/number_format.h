@@ -72,6 +72,8 @@ class NumberFormat {
         bool engineering = false;
         int subSecondDigits = 0;
         bool twelveHour = false;
+        // A locale tag ([$-41F]) gives the language of month and day names and of AM/PM.
+        const DisplayLocale* names = nullptr;
         bool matches(double value) const;
     };
 

@@ -1,8 +1,18 @@
 // The BIFF8 workbook: globals (sheets, shared strings, formats, fonts), worksheets read on first use.
+//
+// Formula results. A FORMULA record stores the result its writer last calculated. Excel shows that result
+// only for files that it wrote itself; files of an older calculation engine, and of any other program, are
+// recalculated when they are opened, and other programs often store no result (xlwt) or a wrong one
+// (LibreOffice stores 0 for many text results). So the stored results are trusted only when the file's
+// summary names "Microsoft Excel" as its application and no RECALCID record with engine 0 asks for a full
+// recalculation. Otherwise each formula is evaluated from its tokens when its cell is first read; whatever
+// the evaluator cannot do (a function outside its set, a volatile function, a name, another file, a circle)
+// leaves that cell, and every formula that depends on it, with the stored result.
 #include "platform/workbook/workbook.h"
 
 #include "platform/workbook/column_width.h"
 #include "platform/workbook/compound_file.h"
+#include "platform/workbook/formula.h"
 #include "platform/workbook/number_format.h"
 
 #include <QHash>
@@ -14,10 +24,19 @@
 
 namespace platform {
 
+namespace fx = platform::formula;
+
 namespace {
 
 enum Record : uint16_t {
     kFormula = 0x0006,
+    kExternSheet = 0x0017,
+    kArray = 0x0221,
+    kBlank = 0x0201,
+    kMulBlank = 0x00BE,
+    kShrFmla = 0x04BC,
+    kSupBook = 0x01AE,
+    kRecalcId = 0x01C1,
     kEof = 0x000A,
     kDateMode = 0x0022,
     kFilePass = 0x002F,
@@ -44,7 +63,7 @@ enum Record : uint16_t {
 };
 
 [[noreturn]] void damaged(const QString& why) {
-    throw WorkbookError(WorkbookError::Kind::Damaged, QStringLiteral("Damaged workbook: ") + why);
+    throw WorkbookError(WorkbookError::Kind::Damaged, QStringLiteral("Çalışma kitabı bozuk: ") + why);
 }
 
 uint16_t le16(const char* p) {
@@ -59,7 +78,7 @@ struct Payload {
     const char* p = nullptr;
     uint32_t size = 0;
     void need(uint32_t off, uint32_t n) const {
-        if (uint64_t(off) + n > size) damaged(QStringLiteral("record too short"));
+        if (uint64_t(off) + n > size) damaged(QStringLiteral("kayıt kısa"));
     }
     uint8_t u8(uint32_t off) const {
         need(off, 1);
@@ -97,7 +116,7 @@ class Records {
         const char* h = window(pos_, 4);
         r.type = le16(h);
         const uint32_t len = le16(h + 2);
-        if (pos_ + 4 + len > size_) damaged(QStringLiteral("record beyond the end of the stream"));
+        if (pos_ + 4 + len > size_) damaged(QStringLiteral("kayıt akışın sonunu aşıyor"));
         r.data = {window(pos_ + 4, len), len};
         pos_ += 4 + len;
         return true;
@@ -145,7 +164,7 @@ class Continued {
     uint8_t byte() {
         while (seg_ < ends_.size() && pos_ == ends_[seg_])
             ++seg_;
-        if (seg_ >= ends_.size()) damaged(QStringLiteral("string data cut short"));
+        if (seg_ >= ends_.size()) damaged(QStringLiteral("metin verisi yarıda kesilmiş"));
         return uint8_t(bytes_[pos_++]);
     }
     uint16_t u16() {
@@ -157,30 +176,33 @@ class Continued {
         return a | uint32_t(u16()) << 16;
     }
     void skip(uint64_t n) {
-        if (pos_ + n > uint64_t(bytes_.size())) damaged(QStringLiteral("string data cut short"));
+        if (pos_ + n > uint64_t(bytes_.size())) damaged(QStringLiteral("metin verisi yarıda kesilmiş"));
         pos_ += uint32_t(n);
         while (seg_ < ends_.size() && ends_[seg_] < pos_)
             ++seg_;
     }
     void chars(uint32_t count, bool high, std::u16string& out) {
         while (count > 0) {
-            if (seg_ >= ends_.size()) damaged(QStringLiteral("string data cut short"));
+            if (seg_ >= ends_.size()) damaged(QStringLiteral("metin verisi yarıda kesilmiş"));
             if (pos_ == ends_[seg_]) {
                 // A string's characters go on in the next record, which starts with a fresh flags byte.
-                if (++seg_ >= ends_.size()) damaged(QStringLiteral("string data cut short"));
+                if (++seg_ >= ends_.size()) damaged(QStringLiteral("metin verisi yarıda kesilmiş"));
                 high = byte() & 1;
                 continue;
             }
             const uint32_t width = high ? 2 : 1;
             const uint32_t n = std::min(count, (ends_[seg_] - pos_) / width);
-            if (n == 0) damaged(QStringLiteral("character split between records"));
+            if (n == 0) damaged(QStringLiteral("bir karakter iki kayda bölünmüş"));
             const char* p = bytes_.constData() + pos_;
+            const size_t at = out.size();
+            out.resize(at + n);
+            char16_t* dst = out.data() + at;
             if (high)
                 for (uint32_t i = 0; i < n; ++i)
-                    out.push_back(char16_t(le16(p + 2 * i)));
+                    dst[i] = char16_t(le16(p + 2 * i));
             else
                 for (uint32_t i = 0; i < n; ++i)
-                    out.push_back(char16_t(uint8_t(p[i])));
+                    dst[i] = char16_t(uint8_t(p[i]));
             pos_ += n * width;
             count -= n;
         }
@@ -257,7 +279,7 @@ QString errorText(uint8_t code) {
     }
 }
 
-enum CellKind : uint8_t { kNumberCell, kSstCell, kTextCell, kBoolCell, kErrorCell };
+enum CellKind : uint8_t { kNumberCell, kSstCell, kTextCell, kBoolCell, kErrorCell, kFormulaCell };
 
 struct StoredCell {
     uint32_t key; // row << 8 | column, both from 0
@@ -266,17 +288,35 @@ struct StoredCell {
     uint8_t small; // boolean or error code
     union {
         double number;
-        uint32_t index; // into the shared strings or the sheet's own texts
+        uint32_t index; // into the shared strings, the sheet's own texts or its formulas
     };
 };
 static_assert(sizeof(StoredCell) == 16);
 
+// A formula of a workbook whose stored results are not trusted.
+struct FormulaCell {
+    enum State : uint8_t { NotEvaluated, InProgress, Done };
+    StoredCell stored;     // the result in the file (key, xf and kind as a plain cell of that result)
+    uint32_t tokens = 0;   // into the sheet's token pool
+    uint16_t size = 0;     // 0: nothing to evaluate
+    bool shared = false;   // the tokens are a shared formula's
+    uint8_t state = NotEvaluated;
+    bool pending = false;  // waits for a formula deeper down to be evaluated first
+    bool inCycle = false;
+    uint32_t anchor = kNoAnchor; // the cell of the shared or array formula that ptgExp names
+    fx::Value result;
+    static constexpr uint32_t kNoAnchor = 0xFFFFFFFF;
+};
+
 } // namespace
+
+class FormulaEngine;
 
 struct WorkbookData {
     struct SheetInfo {
         QString name;
         uint32_t offset;
+        qint64 end = 0; // where the next substream starts, or the stream ends
     };
     DisplayLocale locale;
     std::optional<CompoundStream> stream;
@@ -292,6 +332,16 @@ struct WorkbookData {
     std::vector<SheetInfo> sheets;
     std::unordered_map<int, NumberFormat> compiled;
     std::vector<const NumberFormat*> xfCache;
+    // Formulas: whether the stored results hold, and what 3-D references name.
+    bool trustResults = false;
+    struct ExternSheet {
+        uint16_t book, first, last;
+    };
+    std::vector<ExternSheet> externSheets;
+    std::vector<bool> ownBook;       // per SUPBOOK: this workbook's own sheets
+    std::vector<int> worksheetOfTab; // per BOUNDSHEET: its index among the worksheets, or -1
+    std::vector<std::unique_ptr<WorksheetData>> sheetData;
+    std::unique_ptr<FormulaEngine> engine;
 
     uint32_t sstCount() const { return uint32_t(sstStart.size()) - 1; }
     QString sstText(uint32_t i) const {
@@ -315,19 +365,37 @@ struct WorkbookData {
     }
     void checkOpen() const {
         if (closed)
-            throw WorkbookError(WorkbookError::Kind::Closed, QStringLiteral("The workbook is closed"));
+            throw WorkbookError(WorkbookError::Kind::Closed, QStringLiteral("Çalışma kitabı kapatılmış"));
     }
 };
 
 struct WorksheetData {
     std::vector<StoredCell> cells;
     std::vector<QString> texts;
+    std::vector<FormulaCell> formulas;
+    std::vector<uint8_t> tokens;
     std::array<uint16_t, 256> pixels{};
-    const StoredCell* find(uint32_t key) const {
-        auto it = std::lower_bound(cells.begin(), cells.end(), key,
-                                   [](const StoredCell& c, uint32_t k) { return c.key < k; });
-        return it != cells.end() && it->key == key ? &*it : nullptr;
+    // Cells are mostly read in order, and formulas mostly name cells near their own: the search starts
+    // from where the last one (for that reader) was found.
+    const StoredCell* find(uint32_t key, size_t& hint) const {
+        const size_t n = cells.size();
+        if (hint < n && cells[hint].key == key) return &cells[hint];
+        if (hint + 1 < n && cells[hint + 1].key == key) return &cells[++hint];
+        auto first = cells.begin(), last = cells.end();
+        if (hint < n) {
+            const size_t lo = hint >= 16 ? hint - 16 : 0, hi = std::min(n, hint + 16);
+            if (cells[lo].key <= key && cells[hi - 1].key >= key) {
+                first = cells.begin() + qsizetype(lo);
+                last = cells.begin() + qsizetype(hi);
+            }
+        }
+        auto it = std::lower_bound(first, last, key, [](const StoredCell& c, uint32_t k) { return c.key < k; });
+        if (it == last || it->key != key) return nullptr;
+        hint = size_t(it - cells.begin());
+        return &*it;
     }
+    mutable size_t readHint = 0;
+    mutable size_t formulaHint = 0;
 };
 
 WorkbookError::WorkbookError(Kind kind, const QString& message)
@@ -335,12 +403,18 @@ WorkbookError::WorkbookError(Kind kind, const QString& message)
 
 namespace {
 
-void readSst(WorkbookData& book, const RecordHeader& first, Records& records) {
+// A record's payload and that of the CONTINUE records after it.
+Continued continued(const Payload& first, Records& records) {
     Continued data;
-    data.add(first.data);
-    RecordHeader r;
-    while (records.peekType() == kContinue && records.next(r))
-        data.add(r.data);
+    data.add(first);
+    RecordHeader more;
+    while (records.peekType() == kContinue && records.next(more))
+        data.add(more.data);
+    return data;
+}
+
+void readSst(WorkbookData& book, const RecordHeader& first, Records& records) {
+    Continued data = continued(first.data, records);
     data.u32(); // references to the strings, not needed
     const uint32_t unique = data.u32();
     // The count is not trusted for memory: every string takes at least three bytes.
@@ -385,7 +459,7 @@ std::vector<Substream> scanSubstreams(Records& records) {
             if (!records.skip()) break;
             continue;
         }
-        if (!records.next(r)) damaged(QStringLiteral("a sheet is cut short"));
+        if (!records.next(r)) damaged(QStringLiteral("bir sayfa yarıda kesilmiş"));
         if (r.type == kBof) {
             if (depth++ == 0) {
                 out.push_back({at, r.data.u16(2)});
@@ -403,17 +477,51 @@ std::vector<Substream> scanSubstreams(Records& records) {
     return out;
 }
 
+// Whether the summary information names Excel as the program that wrote the file.
+bool writtenByExcel(const CompoundFile& file) {
+    QByteArray b;
+    try { // a damaged summary leaves the workbook readable; only its results are not trusted
+        const auto stream = file.stream(QChar(0x05) + QStringLiteral("SummaryInformation"));
+        if (!stream || stream->size() > (1 << 20)) return false;
+        b = stream->readAll();
+    } catch (const WorkbookError&) {
+        return false;
+    }
+    auto u16at = [&](qsizetype off) { return off + 2 <= b.size() ? le16(b.constData() + off) : 0u; };
+    auto u32at = [&](qsizetype off) { return off + 4 <= b.size() ? le32(b.constData() + off) : 0u; };
+    if (u16at(0) != 0xFFFE || u32at(24) < 1) return false;
+    const qsizetype section = u32at(44);
+    const uint32_t count = u32at(section + 4);
+    for (uint32_t i = 0; i < count && i < 1024; ++i) {
+        if (u32at(section + 8 + 8 * i) != 0x12) continue; // the application's name
+        const qsizetype at = section + qsizetype(u32at(section + 12 + 8 * i));
+        const uint32_t type = u32at(at), len = u32at(at + 4);
+        if (len > 256 || at + 8 + qsizetype(len) * (type == 0x1F ? 2 : 1) > b.size()) return false;
+        QString name;
+        if (type == 0x1E)
+            name = QString::fromLatin1(b.constData() + at + 8, qsizetype(len));
+        else if (type == 0x1F)
+            for (uint32_t k = 0; k < len; ++k)
+                name += QChar(char16_t(u16at(at + 8 + 2 * k)));
+        else
+            return false;
+        return name.startsWith(QLatin1String("Microsoft Excel"));
+    }
+    return false;
+}
+
 void readGlobals(WorkbookData& book) {
     Records records(*book.stream, 0);
     RecordHeader r;
-    if (!records.next(r) || r.type != kBof) damaged(QStringLiteral("no BOF at the start"));
+    if (!records.next(r) || r.type != kBof) damaged(QStringLiteral("başında BOF kaydı yok"));
     const uint16_t version = r.data.u16(0);
     if (version < 0x0600)
         throw WorkbookError(
             WorkbookError::Kind::OlderFormat,
-            QStringLiteral("An Excel 5.0/95 workbook (BIFF5); only Excel 97 and later are read"));
-    if (r.data.u16(2) != 0x0005) damaged(QStringLiteral("the workbook globals are missing"));
+            QStringLiteral("Excel 5.0/95 çalışma kitabı (BIFF5); yalnızca Excel 97 ve sonrasının dosyaları okunur"));
+    if (r.data.u16(2) != 0x0005) damaged(QStringLiteral("çalışma kitabı genel bölümü yok"));
     std::vector<std::pair<WorkbookData::SheetInfo, int>> sheets;
+    std::optional<uint32_t> recalcEngine;
     bool firstFont = true;
     bool ended = false;
     while (records.next(r)) {
@@ -424,7 +532,7 @@ void readGlobals(WorkbookData& book) {
             break;
         case kFilePass:
             throw WorkbookError(WorkbookError::Kind::Encrypted,
-                                QStringLiteral("The workbook is protected by a password"));
+                                QStringLiteral("Çalışma kitabı parolayla korunuyor"));
         case kBoundSheet: {
             WorkbookData::SheetInfo info{unicodeString(p, 6, true), p.u32(0)};
             sheets.push_back({info, p.u8(5)});
@@ -449,12 +557,28 @@ void readGlobals(WorkbookData& book) {
         case kDateMode:
             book.dates1904 = p.u16(0) == 1;
             break;
+        case kSupBook:
+            // This workbook's own sheets: the sheet count and 0x0401; add-ins and other files otherwise.
+            book.ownBook.push_back(p.size == 4 && p.u16(2) == 0x0401);
+            break;
+        case kExternSheet: {
+            Continued data = continued(p, records);
+            const uint32_t n = data.u16();
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint16_t b = data.u16(), first = data.u16(), last = data.u16();
+                book.externSheets.push_back({b, first, last});
+            }
+            break;
+        }
+        case kRecalcId:
+            recalcEngine = p.u32(4);
+            break;
         default:
             break;
         }
         if (ended) break;
     }
-    if (!ended) damaged(QStringLiteral("the workbook globals are cut short"));
+    if (!ended) damaged(QStringLiteral("çalışma kitabı genel bölümü yarıda kesilmiş"));
     if (book.sstStart.empty()) book.sstStart.push_back(0);
     book.xfCache.assign(book.xfFormat.size(), nullptr);
     book.digitWidth = column_width::maxDigitWidth(book.fontName, book.fontPoints);
@@ -463,13 +587,34 @@ void readGlobals(WorkbookData& book) {
         auto it = std::lower_bound(subs.begin(), subs.end(), qint64(info.offset),
                                    [](const Substream& x, qint64 off) { return x.offset < off; });
         if (it == subs.end() || it->offset != info.offset || it->taken)
-            damaged(QStringLiteral("sheet %1 does not start where its offset points").arg(info.name));
+            damaged(QStringLiteral("%1 sayfası gösterilen yerde başlamıyor").arg(info.name));
         it->taken = true;
-        if (type == 0 && it->kind == 0x10) book.sheets.push_back(info);
+        info.end = it + 1 != subs.end() ? (it + 1)->offset : book.stream->size();
+        if (type == 0 && it->kind == 0x10) {
+            book.worksheetOfTab.push_back(int(book.sheets.size()));
+            book.sheets.push_back(info);
+        } else {
+            book.worksheetOfTab.push_back(-1);
+        }
     }
+    // A workbook always has a worksheet; one without any has lost its sheet list.
+    if (book.sheets.empty()) damaged(QStringLiteral("hiç çalışma sayfası yok"));
+    book.sheetData.resize(book.sheets.size());
+    // Another program that changed an Excel file asks for a full recalculation with engine 0.
+    if (recalcEngine && *recalcEngine == 0) book.trustResults = false;
 }
 
-std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offset) {
+// A cell record of a fixed size with another length is damaged, not a cell to guess at.
+void expectSize(const RecordHeader& r, uint32_t size, const char* what) {
+    if (r.data.size != size)
+        damaged(QStringLiteral("%1 kaydının boyu %2, olması gereken %3")
+                    .arg(QLatin1String(what))
+                    .arg(r.data.size)
+                    .arg(size));
+}
+
+std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, const WorkbookData::SheetInfo& info) {
+    const uint32_t offset = info.offset;
     auto sheet = std::make_unique<WorksheetData>();
     Records records(*book.stream, offset);
     RecordHeader r;
@@ -483,24 +628,17 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offs
     };
     std::vector<ColInfo> colInfos;
     int pendingString = -1; // the formula whose text the next STRING record holds
+    struct Shared {
+        uint32_t anchor, tokens;
+        uint16_t size;
+    };
+    std::vector<Shared> shared;
     {
-        // A first pass counts the cells, so that they take no more memory than they need.
-        Records counting(*book.stream, offset);
-        counting.next(r);
-        size_t cells = 0;
-        for (int d = 1; d > 0 && counting.next(r);) {
-            if (r.type == kBof)
-                ++d;
-            else if (r.type == kEof)
-                --d;
-            else if (d == 1 &&
-                     (r.type == kLabelSst || r.type == kLabel || r.type == kRString || r.type == kNumber ||
-                      r.type == kRk || r.type == kFormula || r.type == kBoolErr))
-                ++cells;
-            else if (d == 1 && r.type == kMulRk && r.data.size >= 6)
-                cells += (r.data.size - 6) / 6;
-        }
-        sheet->cells.reserve(cells);
+        // Room for as many cells as the sheet's bytes could hold (a MULRK packs one in 6 bytes). Memory
+        // that is reserved but never written takes no room, so the cells need no counting pass first.
+        const qint64 bytes = std::max<qint64>(0, info.end - offset);
+        sheet->cells.reserve(size_t(bytes / 6 + 1));
+        if (!book.trustResults) sheet->formulas.reserve(size_t(bytes / 26 + 1));
     }
     const uint32_t sstCount = book.sstCount();
     auto add = [&](uint16_t row, uint16_t col, uint16_t xf, uint8_t kind) -> StoredCell* {
@@ -515,7 +653,7 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offs
         return &sheet->cells.back();
     };
     while (true) {
-        if (!records.next(r)) damaged(QStringLiteral("worksheet cut short"));
+        if (!records.next(r)) damaged(QStringLiteral("çalışma sayfası yarıda kesilmiş"));
         if (r.type == kBof) {
             ++depth;
             continue;
@@ -528,8 +666,9 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offs
         const Payload& p = r.data;
         switch (r.type) {
         case kLabelSst: {
+            expectSize(r, 10, "LABELSST");
             const uint32_t i = p.u32(6);
-            if (i >= sstCount) damaged(QStringLiteral("shared string %1 of %2 missing").arg(i).arg(sstCount));
+            if (i >= sstCount) damaged(QStringLiteral("%2 ortak metnin %1. metni yok").arg(i).arg(sstCount));
             if (StoredCell* c = add(p.u16(0), p.u16(2), p.u16(4), kSstCell)) c->index = i;
             pendingString = -1;
             break;
@@ -545,16 +684,20 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offs
             break;
         }
         case kNumber:
+            expectSize(r, 14, "NUMBER");
             if (StoredCell* c = add(p.u16(0), p.u16(2), p.u16(4), kNumberCell)) c->number = p.f64(6);
             pendingString = -1;
             break;
         case kRk:
+            expectSize(r, 10, "RK");
             if (StoredCell* c = add(p.u16(0), p.u16(2), p.u16(4), kNumberCell)) c->number = rkValue(p.u32(6));
             pendingString = -1;
             break;
         case kMulRk: {
             const uint16_t row = p.u16(0), first = p.u16(2);
             const uint32_t n = p.size >= 6 ? (p.size - 6) / 6 : 0;
+            if (n == 0 || p.size != 6 + 6 * n || p.u16(p.size - 2) != uint32_t(first) + n - 1)
+                damaged(QStringLiteral("MULRK kaydının boyu ile sütunları uyuşmuyor"));
             for (uint32_t i = 0; i < n; ++i)
                 if (StoredCell* c = add(row, uint16_t(first + i), p.u16(4 + 6 * i), kNumberCell))
                     c->number = rkValue(p.u32(6 + 6 * i));
@@ -562,38 +705,76 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offs
             break;
         }
         case kFormula: {
+            if (p.size < 22 || 22u + p.u16(20) > p.size)
+                damaged(QStringLiteral("FORMULA kaydının boyu ifadesine yetmiyor"));
             const uint16_t row = p.u16(0), col = p.u16(2), xf = p.u16(4);
             pendingString = -1;
+            StoredCell* c = nullptr;
             if (p.u16(12) != 0xFFFF) {
-                if (StoredCell* c = add(row, col, xf, kNumberCell)) c->number = p.f64(6);
-                break;
-            }
-            switch (p.u8(6)) {
-            case 0: // the text follows in a STRING record
-            case 3: // an empty text
-                if (StoredCell* c = add(row, col, xf, kTextCell)) {
-                    c->index = uint32_t(sheet->texts.size());
-                    sheet->texts.emplace_back();
-                    if (p.u8(6) == 0) pendingString = int(c->index);
+                if ((c = add(row, col, xf, kNumberCell))) c->number = p.f64(6);
+            } else {
+                switch (p.u8(6)) {
+                case 0: // the text follows in a STRING record
+                case 3: // an empty text
+                    if ((c = add(row, col, xf, kTextCell))) {
+                        c->index = uint32_t(sheet->texts.size());
+                        sheet->texts.emplace_back();
+                        if (p.u8(6) == 0) pendingString = int(c->index);
+                    }
+                    break;
+                case 1:
+                    if ((c = add(row, col, xf, kBoolCell))) c->small = p.u8(8) ? 1 : 0;
+                    break;
+                case 2:
+                    if ((c = add(row, col, xf, kErrorCell))) c->small = p.u8(8);
+                    break;
+                default:
+                    // No result of a known kind: nothing to fall back on but an empty text.
+                    if ((c = add(row, col, xf, kTextCell))) {
+                        c->index = uint32_t(sheet->texts.size());
+                        sheet->texts.emplace_back();
+                    }
+                    break;
                 }
-                break;
-            case 1:
-                if (StoredCell* c = add(row, col, xf, kBoolCell)) c->small = p.u8(8) ? 1 : 0;
-                break;
-            case 2:
-                if (StoredCell* c = add(row, col, xf, kErrorCell)) c->small = p.u8(8);
-                break;
-            default:
-                break;
+            }
+            if (c && !book.trustResults) {
+                FormulaCell f;
+                f.stored = *c;
+                const uint16_t cce = p.u16(20);
+                if (cce == 5 && p.u8(22) == 0x01) {
+                    f.anchor = uint32_t(p.u16(23)) << 8 | (p.u16(25) & 0xFF);
+                } else {
+                    f.tokens = uint32_t(sheet->tokens.size());
+                    f.size = cce;
+                    sheet->tokens.insert(sheet->tokens.end(), p.p + 22, p.p + 22 + cce);
+                }
+                c->kind = kFormulaCell;
+                c->index = uint32_t(sheet->formulas.size());
+                sheet->formulas.push_back(std::move(f));
             }
             break;
         }
+        case kShrFmla:
+            // The formula of a range of cells, each naming its first cell with ptgExp.
+            if (!book.trustResults) {
+                if (p.size < 10 || 10u + p.u16(8) > p.size)
+                    damaged(QStringLiteral("SHRFMLA kaydının boyu ifadesine yetmiyor"));
+                const uint16_t cce = p.u16(8);
+                shared.push_back({uint32_t(p.u16(0)) << 8 | p.u8(4), uint32_t(sheet->tokens.size()), cce});
+                sheet->tokens.insert(sheet->tokens.end(), p.p + 10, p.p + 10 + cce);
+            }
+            break;
+        case kBlank:
+            expectSize(r, 6, "BLANK");
+            pendingString = -1;
+            break;
+        case kMulBlank:
+            if (p.size < 8 || p.size % 2 != 0 || p.u16(p.size - 2) != p.u16(2) + (p.size - 6) / 2 - 1)
+                damaged(QStringLiteral("MULBLANK kaydının boyu ile sütunları uyuşmuyor"));
+            pendingString = -1;
+            break;
         case kString: {
-            Continued data;
-            data.add(p);
-            RecordHeader more;
-            while (records.peekType() == kContinue && records.next(more))
-                data.add(more.data);
+            Continued data = continued(p, records);
             if (pendingString >= 0) {
                 const uint32_t cch = data.u16();
                 const uint8_t flags = data.byte();
@@ -607,6 +788,7 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offs
             break;
         }
         case kBoolErr:
+            expectSize(r, 8, "BOOLERR");
             if (StoredCell* c = add(p.u16(0), p.u16(2), p.u16(4), p.u8(7) ? kErrorCell : kBoolCell))
                 c->small = p.u8(6);
             pendingString = -1;
@@ -627,17 +809,38 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offs
 
     auto& cells = sheet->cells;
     auto less = [](const StoredCell& a, const StoredCell& b) { return a.key < b.key; };
-    if (!std::is_sorted(cells.begin(), cells.end(), less)) std::stable_sort(cells.begin(), cells.end(), less);
-    // A cell written twice keeps its last value.
-    size_t out = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (out > 0 && cells[out - 1].key == cells[i].key)
-            cells[out - 1] = cells[i];
-        else
-            cells[out++] = cells[i];
+    // Cells come in order from every known writer; only where they do not is there sorting to do.
+    size_t firstOff = 1;
+    while (firstOff < cells.size() && cells[firstOff - 1].key < cells[firstOff].key)
+        ++firstOff;
+    if (firstOff < cells.size()) {
+        std::stable_sort(cells.begin(), cells.end(), less);
+        // A cell written twice keeps its last value.
+        size_t out = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (out > 0 && cells[out - 1].key == cells[i].key)
+                cells[out - 1] = cells[i];
+            else
+                cells[out++] = cells[i];
+        }
+        cells.resize(out);
     }
-    cells.resize(out);
-    cells.shrink_to_fit();
+    // A cell that refers to a shared formula takes its tokens; one that refers to an array formula (or to
+    // nothing) has none and keeps its stored result.
+    if (!shared.empty()) {
+        std::unordered_map<uint32_t, size_t> byAnchor;
+        for (size_t i = 0; i < shared.size(); ++i)
+            byAnchor.emplace(shared[i].anchor, i);
+        for (FormulaCell& f : sheet->formulas) {
+            if (f.anchor == FormulaCell::kNoAnchor) continue;
+            const auto it = byAnchor.find(f.anchor);
+            if (it == byAnchor.end()) continue;
+            f.tokens = shared[it->second].tokens;
+            f.size = shared[it->second].size;
+            f.shared = true;
+        }
+    }
+    sheet->tokens.shrink_to_fit();
 
     const int dw = book.digitWidth;
     const int fallback = standardUnits >= 0 ? column_width::pixelsFromUnits(standardUnits, dw)
@@ -649,6 +852,249 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, uint32_t offs
             sheet->pixels[c] = uint16_t(std::min(px, 65535));
     }
     return sheet;
+}
+
+} // namespace
+
+// ---- Formulas
+
+// Evaluates the formulas of a workbook whose stored results are not trusted, each once. A formula that
+// needs another one evaluates it first; past a fixed depth the deeper one is put first in a queue of its
+// own instead, so that a long chain of formulas neither recurses deeply nor is cut short. A formula met
+// again while it is being evaluated is part of a circle.
+class FormulaEngine : public fx::Cells {
+  public:
+    explicit FormulaEngine(WorkbookData& book) : book_(book) {}
+
+    // The value of formula `index` of worksheet `sheet`, evaluated once.
+    const fx::Value& result(int sheet, uint32_t index) {
+        FormulaCell& f = book_.sheetData[size_t(sheet)]->formulas[index];
+        if (f.state == FormulaCell::Done) return f.result;
+        const size_t allowed = std::min(kPerCell, total_);
+        budget_ = allowed;
+        f.pending = true;
+        std::vector<Ref> queue;
+        try {
+            evaluateOne({sheet, index});
+        } catch (const TooDeep& deep) {
+            formulaAt(deep.cell).pending = true;
+            queue = {{sheet, index}, deep.cell};
+        }
+        while (!queue.empty()) {
+            const Ref r = queue.back();
+            FormulaCell& g = formulaAt(r);
+            if (g.state == FormulaCell::Done) {
+                g.pending = false;
+                queue.pop_back();
+                continue;
+            }
+            try {
+                evaluateOne(r);
+                g.pending = false;
+                queue.pop_back();
+            } catch (const TooDeep& deep) {
+                formulaAt(deep.cell).pending = true;
+                queue.push_back(deep.cell);
+            }
+        }
+        f.pending = false;
+        total_ -= allowed - budget_;
+        return f.result;
+    }
+
+    fx::Value value(int sheet, int row, int column) override {
+        WorksheetData* d = data(sheet);
+        if (!d || row < 0 || row > 0xFFFF || column < 0 || column > 0xFF) return fx::Value::unsupported();
+        const StoredCell* c = d->find(uint32_t(row) << 8 | uint32_t(column), d->formulaHint);
+        return c ? valueOf(sheet, *d, *c) : fx::Value();
+    }
+
+    void forEach(int sheet, int row1, int column1, int row2, int column2,
+                 const std::function<bool(const fx::Value&)>& visit) override {
+        WorksheetData* d = data(sheet);
+        if (!d) {
+            visit(fx::Value::unsupported());
+            return;
+        }
+        const uint32_t last = uint32_t(row2) << 8 | uint32_t(column2);
+        auto it = std::lower_bound(d->cells.begin(), d->cells.end(), uint32_t(row1) << 8 | uint32_t(column1),
+                                   [](const StoredCell& c, uint32_t k) { return c.key < k; });
+        while (it != d->cells.end() && it->key <= last) {
+            if (!charge(1)) {
+                visit(fx::Value::unsupported());
+                return;
+            }
+            const int col = int(it->key & 0xFF);
+            if (col > column2) { // on to the next row's first column of the area
+                const uint32_t next = ((it->key >> 8) + 1) << 8 | uint32_t(column1);
+                it = std::lower_bound(it, d->cells.end(), next,
+                                      [](const StoredCell& c, uint32_t k) { return c.key < k; });
+                continue;
+            }
+            if (col >= column1) {
+                // Index rather than iterator: evaluating a formula on another sheet may load that sheet.
+                const size_t at = size_t(it - d->cells.begin());
+                if (!visit(valueOf(sheet, *d, *it))) return;
+                it = d->cells.begin() + qsizetype(at);
+            }
+            ++it;
+        }
+    }
+
+    int sheetOfReference(int index) override {
+        if (index < 0 || size_t(index) >= book_.externSheets.size()) return -1;
+        const auto& e = book_.externSheets[size_t(index)];
+        if (e.book >= book_.ownBook.size() || !book_.ownBook[e.book]) return -1;
+        if (e.first == 0xFFFF || e.first == 0xFFFE) return -2;
+        if (e.first != e.last || e.first >= book_.worksheetOfTab.size()) return -1;
+        return book_.worksheetOfTab[e.first];
+    }
+
+    bool charge(size_t units) override {
+        if (units > budget_) {
+            budget_ = 0;
+            return false;
+        }
+        budget_ -= units;
+        return true;
+    }
+
+  private:
+    struct Ref {
+        int sheet;
+        uint32_t index;
+        bool operator==(const Ref&) const = default;
+    };
+    struct TooDeep {
+        Ref cell;
+    };
+    static constexpr size_t kMaxDepth = 48;
+    // Work allowed for one cell read and for the whole workbook: far more than any sound formula needs.
+    static constexpr size_t kPerCell = 4'000'000;
+    size_t total_ = 400'000'000;
+
+    FormulaCell& formulaAt(const Ref& r) { return book_.sheetData[size_t(r.sheet)]->formulas[r.index]; }
+
+    WorksheetData* data(int sheet);
+
+    fx::Value valueOf(int sheet, WorksheetData& d, const StoredCell& c) {
+        switch (c.kind) {
+        case kNumberCell:
+            return fx::Value::num(c.number);
+        case kSstCell:
+            return fx::Value::str(book_.sstText(c.index));
+        case kTextCell:
+            return fx::Value::str(d.texts[c.index]);
+        case kBoolCell:
+            return fx::Value::boolean(c.small != 0);
+        case kErrorCell:
+            return fx::Value::err(c.small);
+        default:
+            break;
+        }
+        const Ref r{sheet, c.index};
+        FormulaCell& f = d.formulas[c.index];
+        if (f.state == FormulaCell::Done) return f.result;
+        if (f.state == FormulaCell::InProgress || f.pending) {
+            // A circle: every formula from that one to here is in it.
+            auto it = std::find(path_.rbegin(), path_.rend(), r);
+            for (auto p = path_.rbegin(); p != path_.rend(); ++p) {
+                formulaAt(*p).inCycle = true;
+                if (p == it) break;
+            }
+            return fx::Value::unsupported();
+        }
+        if (path_.size() >= kMaxDepth) throw TooDeep{r};
+        evaluateOne(r);
+        return f.result;
+    }
+
+    void evaluateOne(const Ref& r) {
+        WorksheetData& d = *book_.sheetData[size_t(r.sheet)];
+        FormulaCell& f = d.formulas[r.index];
+        f.state = FormulaCell::InProgress;
+        path_.push_back(r);
+        struct Undo { // an evaluation abandoned for a deeper formula starts over later
+            FormulaEngine* e;
+            FormulaCell* f;
+            bool armed = true;
+            ~Undo() {
+                if (!armed) return;
+                f->state = FormulaCell::NotEvaluated;
+                f->inCycle = false;
+                e->path_.pop_back();
+            }
+        } undo{this, &f};
+        fx::Value v;
+        if (f.size == 0 || size_t(f.tokens) + f.size > d.tokens.size()) {
+            v = fx::Value::unsupported();
+        } else {
+            const fx::Settings settings{&book_.locale, book_.dates1904};
+            const fx::Position at{r.sheet, int(f.stored.key >> 8), int(f.stored.key & 0xFF)};
+            v = fx::evaluate(d.tokens.data() + f.tokens, f.size, at, f.shared, *this, settings);
+        }
+        undo.armed = false;
+        path_.pop_back();
+        f.result = f.inCycle ? fx::Value::unsupported() : std::move(v);
+        f.state = FormulaCell::Done;
+    }
+
+    WorkbookData& book_;
+    std::vector<Ref> path_;
+    size_t budget_ = 0;
+};
+
+WorksheetData* FormulaEngine::data(int sheet) {
+    if (sheet < 0 || size_t(sheet) >= book_.sheetData.size()) return nullptr;
+    auto& slot = book_.sheetData[size_t(sheet)];
+    if (!slot) {
+        try {
+            slot = readSheet(book_, book_.sheets[size_t(sheet)]);
+        } catch (const WorkbookError&) {
+            return nullptr; // a damaged sheet gives nothing to a formula; read directly, it is refused
+        }
+    }
+    return slot.get();
+}
+
+namespace {
+
+// The text a value shows in a cell of format `xf` in column `column` (1-based).
+QString displayedNumber(WorkbookData& book, const WorksheetData& d, uint16_t xf, int column, double number) {
+    const int px = d.pixels[column - 1];
+    const int hashes = std::max(1, (px - 5) / std::max(1, book.digitWidth));
+    return book.formatOfXf(xf).format(number, book.locale, book.dates1904, hashes);
+}
+
+QString displayed(WorkbookData& book, const WorksheetData& d, const StoredCell& c, int column) {
+    switch (c.kind) {
+    case kNumberCell:
+        return displayedNumber(book, d, c.xf, column, c.number);
+    case kSstCell:
+        return book.formatOfXf(c.xf).formatText(book.sstText(c.index));
+    case kTextCell:
+        return book.formatOfXf(c.xf).formatText(d.texts[c.index]);
+    case kBoolCell:
+        return c.small ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+        return errorText(c.small);
+    }
+}
+
+QString displayedValue(WorkbookData& book, const WorksheetData& d, const StoredCell& c, int column,
+                       const fx::Value& v) {
+    switch (v.type) {
+    case fx::Value::Number:
+        return displayedNumber(book, d, c.xf, column, v.number);
+    case fx::Value::Text:
+        return book.formatOfXf(c.xf).formatText(v.text);
+    case fx::Value::Bool:
+        return v.error ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case fx::Value::Error:
+        return errorText(v.error);
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -679,25 +1125,26 @@ void Workbook::load(const std::shared_ptr<ByteSource>& source) {
         if (isOldBiff(start))
             throw WorkbookError(
                 WorkbookError::Kind::OlderFormat,
-                QStringLiteral("An Excel 2.x to 4.0 worksheet; only Excel 97 and later are read"));
+                QStringLiteral("Excel 2.x - 4.0 çalışma sayfası; yalnızca Excel 97 ve sonrasının dosyaları okunur"));
         if (start.startsWith("PK\x03\x04"))
             throw WorkbookError(WorkbookError::Kind::NotCompoundFile,
-                                QStringLiteral("Not an .xls file: an Office Open XML (.xlsx) workbook"));
-        throw WorkbookError(WorkbookError::Kind::NotCompoundFile, QStringLiteral("Not an .xls file"));
+                                QStringLiteral("Bu bir .xls dosyası değil: bir Office Open XML (.xlsx) çalışma kitabı"));
+        throw WorkbookError(WorkbookError::Kind::NotCompoundFile, QStringLiteral("Bu bir .xls dosyası değil"));
     }
     {
         const CompoundFile file(source);
+        data_->trustResults = writtenByExcel(file);
         if (auto s = file.stream(QStringLiteral("Workbook"))) {
             data_->stream = std::move(*s);
         } else if (file.stream(QStringLiteral("Book"))) {
             throw WorkbookError(WorkbookError::Kind::OlderFormat,
-                                QStringLiteral("An Excel 5.0/95 workbook; only Excel 97 and later are read"));
+                                QStringLiteral("Excel 5.0/95 çalışma kitabı; yalnızca Excel 97 ve sonrasının dosyaları okunur"));
         } else if (file.streamNames().contains(QStringLiteral("EncryptedPackage"), Qt::CaseInsensitive)) {
             throw WorkbookError(WorkbookError::Kind::Encrypted,
-                                QStringLiteral("The workbook is protected by a password"));
+                                QStringLiteral("Çalışma kitabı parolayla korunuyor"));
         } else {
             throw WorkbookError(WorkbookError::Kind::NoWorkbookStream,
-                                QStringLiteral("The file holds no Excel workbook"));
+                                QStringLiteral("Dosyada Excel çalışma kitabı yok"));
         }
     }
     readGlobals(*data_);
@@ -710,8 +1157,9 @@ void Workbook::Close() {
     data_->stream.reset();
     data_->sst = std::u16string();
     data_->sstStart = {0};
-    for (auto& s : sheets_)
-        s->data_.reset();
+    data_->engine.reset();
+    for (auto& d : data_->sheetData)
+        d.reset();
 }
 
 Workbook::WorksheetList Workbook::Worksheets() const {
@@ -723,7 +1171,7 @@ Worksheet& Workbook::Worksheets(int index) const {
     data_->checkOpen();
     if (index < 1 || index > int(sheets_.size()))
         throw WorkbookError(WorkbookError::Kind::NoSuchWorksheet,
-                            QStringLiteral("No worksheet %1").arg(index));
+                            QStringLiteral("%1. çalışma sayfası yok").arg(index));
     return *sheets_[index - 1];
 }
 
@@ -732,7 +1180,7 @@ Worksheet& Workbook::Worksheets(const QString& name) const {
     for (const auto& s : sheets_)
         if (data_->sheets[s->index_].name.compare(name, Qt::CaseInsensitive) == 0) return *s;
     throw WorkbookError(WorkbookError::Kind::NoSuchWorksheet,
-                        QStringLiteral("No worksheet named %1").arg(name));
+                        QStringLiteral("%1 adlı çalışma sayfası yok").arg(name));
 }
 
 // ---- Worksheet
@@ -747,14 +1195,15 @@ QString Worksheet::Name() const {
 
 const WorksheetData& Worksheet::data() const {
     book_->checkOpen();
-    if (!data_) data_ = readSheet(*book_, book_->sheets[index_].offset);
-    return *data_;
+    auto& slot = book_->sheetData[size_t(index_)];
+    if (!slot) slot = readSheet(*book_, book_->sheets[size_t(index_)]);
+    return *slot;
 }
 
 void Worksheet::checkCell(int row, int column) const {
     if (row < 1 || row > 65536 || column < 1 || column > 256)
         throw WorkbookError(WorkbookError::Kind::BadReference,
-                            QStringLiteral("No cell at row %1, column %2").arg(row).arg(column));
+                            QStringLiteral("%1. satır, %2. sütunda hücre yok").arg(row).arg(column));
 }
 
 Worksheet::Cell Worksheet::Cells(int row, int column) const {
@@ -765,23 +1214,14 @@ Worksheet::Cell Worksheet::Cells(int row, int column) const {
 QString Worksheet::text(int row, int column) const {
     checkCell(row, column);
     const WorksheetData& d = data();
-    const StoredCell* c = d.find(uint32_t(row - 1) << 8 | uint32_t(column - 1));
+    const StoredCell* c = d.find(uint32_t(row - 1) << 8 | uint32_t(column - 1), d.readHint);
     if (!c) return {};
-    switch (c->kind) {
-    case kNumberCell: {
-        const int px = d.pixels[column - 1];
-        const int hashes = std::max(1, (px - 5) / std::max(1, book_->digitWidth));
-        return book_->formatOfXf(c->xf).format(c->number, book_->locale, book_->dates1904, hashes);
-    }
-    case kSstCell:
-        return book_->formatOfXf(c->xf).formatText(book_->sstText(c->index));
-    case kTextCell:
-        return book_->formatOfXf(c->xf).formatText(d.texts[c->index]);
-    case kBoolCell:
-        return c->small ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    default:
-        return errorText(c->small);
-    }
+    if (c->kind != kFormulaCell) return displayed(*book_, d, *c, column);
+    const FormulaCell& f = d.formulas[c->index];
+    if (!book_->engine) book_->engine = std::make_unique<FormulaEngine>(*book_);
+    const fx::Value& v = book_->engine->result(index_, c->index);
+    if (v.type == fx::Value::Unsupported) return displayed(*book_, d, f.stored, column);
+    return displayedValue(*book_, d, *c, column, v);
 }
 
 double Worksheet::columnWidth(int column) const {

@@ -28,6 +28,8 @@ struct DisplayLocale {
     QStringList dayAbbreviations;   // Sunday first
     QString am = QStringLiteral("AM");
     QString pm = QStringLiteral("PM");
+    // Letter case in formulas (UPPER, LOWER, comparisons) follows this language's rules.
+    QLocale::Language language = QLocale::English;
 
     // US English as Excel shows it; fixed, for tests and tools.
     static DisplayLocale english();
@@ -106,7 +108,6 @@ class Worksheet {
 
     WorkbookData* book_;
     int index_;
-    mutable std::unique_ptr<WorksheetData> data_;
 };
 
 class Workbook {
