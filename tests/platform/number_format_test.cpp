@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -56,6 +58,82 @@ class NumberFormatTest : public QObject {
         QFETCH(QString, text);
         QCOMPARE(NumberFormat::general(value, DisplayLocale::english()), text);
         QCOMPARE(NumberFormat(QStringLiteral("General")).format(value, DisplayLocale::english()), text);
+    }
+
+    // The integer path for the digits of common values must give what the exact conversion gives.
+    void quickDigits_data() {
+        QTest::addColumn<double>("value");
+        QTest::newRow("one") << 1.0;
+        QTest::newRow("0.1 + 0.2") << 0.1 + 0.2;
+        QTest::newRow("tenth") << 0.1;
+        QTest::newRow("1e15 just below") << std::nextafter(1e15, 0.0);
+        QTest::newRow("1e15") << 1e15;
+        QTest::newRow("1e14") << 1e14;
+        QTest::newRow("1e14 just below") << std::nextafter(1e14, 0.0);
+        QTest::newRow("1e-7") << 1e-7;
+        QTest::newRow("1e-7 just below") << std::nextafter(1e-7, 0.0);
+        QTest::newRow("1e-8") << 1e-8;
+        QTest::newRow("12-digit phone") << 905321234567.0;
+        QTest::newRow("2^53 - 1") << 9007199254740991.0;
+        QTest::newRow("15 nines") << 999999999999999.0;
+        QTest::newRow("16 nines carry") << 0.9999999999999999;
+        QTest::newRow("rounds up to a power of ten") << 9.9999999999999995;
+        QTest::newRow("tie to even down") << 123456789012344.5;
+        QTest::newRow("tie to even up") << 123456789012345.5;
+        QTest::newRow("eighth") << 0.125;
+        QTest::newRow("amount") << 1234.56;
+        QTest::newRow("amount noise") << 81919.0 * 1.25 + 0.005;
+        QTest::newRow("seventh") << 1.0 / 7;
+        QTest::newRow("pi") << 3.141592653589793;
+        QTest::newRow("smallest double") << 4.9e-324;
+        QTest::newRow("largest double") << 1.7976931348623157e308;
+    }
+    void quickDigits() {
+        QFETCH(double, value);
+        QCOMPARE(NumberFormat::significantDigits(value, true), NumberFormat::significantDigits(value, false));
+    }
+    void quickDigitsSweep() {
+        // Values of every size the integer path takes, and of the shapes sheets hold: whole numbers, short
+        // decimals, quotients, and neighbours of powers of ten.
+        quint64 state = 0x9E3779B97F4A7C15ull;
+        auto next = [&] {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            return state;
+        };
+        for (int i = 0; i < 200000; ++i) {
+            const quint64 r = next();
+            const int scale = int(r % 25) - 9; // 1e-9 to 1e15
+            double v = 0;
+            switch (i % 5) {
+            case 0: // any double of that size
+                v = (double(r >> 11) / double(1ull << 53) + 0.1) * std::pow(10.0, scale);
+                break;
+            case 1:
+                v = double(r % 1000000000000000ull);
+                break;
+            case 2:
+                v = double(r % 100000000) / std::pow(10.0, double(r % 12));
+                break;
+            case 3:
+                v = double(r % 65536) / double(r % 97 + 1) + double(r % 1000) * 1.25;
+                break;
+            default:
+                v = std::nextafter(std::pow(10.0, scale), (r & 1) ? 0.0 : 1e300);
+                break;
+            }
+            if (!(v > 0)) continue;
+            const auto quick = NumberFormat::significantDigits(v, true);
+            const auto exact = NumberFormat::significantDigits(v, false);
+            if (quick != exact)
+                QFAIL(qPrintable(QStringLiteral("%1: %2e%3 instead of %4e%5")
+                                     .arg(v, 0, 'g', 17)
+                                     .arg(QString::fromStdString(quick.first))
+                                     .arg(quick.second)
+                                     .arg(QString::fromStdString(exact.first))
+                                     .arg(exact.second)));
+        }
     }
 
     void numbers_data() {

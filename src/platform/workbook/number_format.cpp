@@ -29,6 +29,8 @@ class DigitString {
         if (n_ < sizeof d_) d_[n_++] = c;
     }
     void reserve(size_t) {}
+    char* data() { return d_; }
+    void setSize(size_t n) { n_ = uint8_t(std::min(n, sizeof d_)); }
     void resize(size_t n) { n_ = uint8_t(std::min(n, size_t(n_))); }
     void assign(const char* p, size_t n) {
         n_ = uint8_t(std::min(n, sizeof d_));
@@ -63,7 +65,8 @@ void trimZeros(Decimal& d) {
     if (d.digits.empty()) d.point = 0;
 }
 
-Decimal toDecimal(double v) {
+// The exact conversion: 15 digits correctly rounded from the double's binary value.
+Decimal exactDecimal(double v) {
     Decimal d;
     if (!(v > 0)) return d;
     char buf[48];
@@ -82,6 +85,112 @@ Decimal toDecimal(double v) {
     d.digits.assign(digits, size_t(n));
     d.point = exp + 1;
     return d;
+}
+
+constexpr uint64_t kPowersOfFive[] = {1ull,
+                                      5ull,
+                                      25ull,
+                                      125ull,
+                                      625ull,
+                                      3125ull,
+                                      15625ull,
+                                      78125ull,
+                                      390625ull,
+                                      1953125ull,
+                                      9765625ull,
+                                      48828125ull,
+                                      244140625ull,
+                                      1220703125ull,
+                                      6103515625ull,
+                                      30517578125ull,
+                                      152587890625ull,
+                                      762939453125ull,
+                                      3814697265625ull,
+                                      19073486328125ull,
+                                      95367431640625ull,
+                                      476837158203125ull,
+                                      2384185791015625ull};
+
+constexpr char kTwoDigits[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
+
+// The same 15 digits in integer arithmetic for the values sheets mostly hold, 1e-7 up to 1e15: the
+// value is M x 2^E with M below 2^53, so value x 10^m = M x 5^m x 2^(E+m) is exact in 128 bits for m up
+// to 22, and its integer part and remainder give the digits, rounded half to even as above.
+bool quickDecimal(double v, Decimal& d) {
+    if (!(v >= 1e-7 && v < 1e15)) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    const int biased = int(bits >> 52);
+    const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    const int binaryExponent = biased - 1075;
+    // The decimal exponent of the first digit, or one off; the integer part shows which, and mends it.
+    int e = ((biased - 1023) * 78913) >> 18;
+    constexpr uint64_t kLow = 100'000'000'000'000ull, kHigh = 1'000'000'000'000'000ull;
+    for (int tries = 0; tries < 3; ++tries) {
+        const int m = 14 - e;
+        if (m < 0 || m > 22) return false;
+        const unsigned __int128 x = static_cast<unsigned __int128>(mantissa) * kPowersOfFive[m];
+        const int shift = binaryExponent + m;
+        uint64_t q;
+        bool up = false;
+        if (shift >= 0) {
+            if (shift > 12) return false;
+            q = uint64_t(x << shift);
+        } else {
+            const int s = -shift;
+            if (s > 120) return false;
+            q = uint64_t(x >> s);
+            const unsigned __int128 rest = x & ((static_cast<unsigned __int128>(1) << s) - 1);
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+            up = rest > half || (rest == half && (q & 1));
+        }
+        if (q >= kHigh) {
+            ++e;
+            continue;
+        }
+        if (q < kLow) {
+            --e;
+            continue;
+        }
+        uint64_t n = q + (up ? 1 : 0); // 10^15 where the rounding carries over
+        int point = 15 - m;
+        if (n == kHigh) {
+            n = kLow;
+            ++point;
+        }
+        // The 15 digits written in place, two a step in two halves of 32 bits.
+        char* buf = d.digits.data();
+        uint32_t high = uint32_t(n / 100'000'000), low = uint32_t(n % 100'000'000); // high < 10^7
+        buf[0] = char('0' + high / 1'000'000);
+        high %= 1'000'000;
+        for (int i = 2; i >= 0; --i) {
+            std::memcpy(buf + 1 + 2 * i, kTwoDigits + 2 * (high % 100), 2);
+            high /= 100;
+        }
+        for (int i = 3; i >= 0; --i) {
+            std::memcpy(buf + 7 + 2 * i, kTwoDigits + 2 * (low % 100), 2);
+            low /= 100;
+        }
+        int count = 15;
+        while (count > 0 && buf[count - 1] == '0')
+            --count;
+        d.digits.setSize(size_t(count));
+        d.point = point;
+        return true;
+    }
+    return false;
+}
+
+Decimal toDecimal(double v) {
+    Decimal d;
+    if (quickDecimal(v, d)) return d;
+    return exactDecimal(v);
+}
+
+std::pair<std::string, int> asPair(const Decimal& d) {
+    return {d.digits.substr(0), d.point};
 }
 
 // Keeps the first `keep` digits, rounding the rest away.
@@ -599,6 +708,12 @@ void bestFraction(double x, qint64 maxDen, qint64& num, qint64& den) {
 }
 
 } // namespace
+
+std::pair<std::string, int> NumberFormat::significantDigits(double value, bool quick) {
+    Decimal d;
+    if (quick && quickDecimal(value, d)) return asPair(d);
+    return asPair(exactDecimal(value));
+}
 
 bool NumberFormat::Section::matches(double v) const {
     const QString& op = conditionOp;

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -19,6 +21,11 @@ class NumberFormat {
     static QString builtInCode(int index, const DisplayLocale& locale);
     // Excel's General format: at most 11 characters besides the sign, scientific beyond.
     static QString general(double value, const DisplayLocale& locale);
+
+    // The 15 significant digits of a value above 0, without trailing zeros, and the place of the point:
+    // value = 0.digits x 10^point. `quick` lets the integer path take the values it can; else the exact
+    // conversion. Both give the same digits.
+    static std::pair<std::string, int> significantDigits(double value, bool quick = true);
 
     // `hashes` is how many '#' stand for a date or time that cannot be shown (negative, after 9999).
     QString format(double value, const DisplayLocale& locale, bool dates1904 = false, int hashes = 8) const;
