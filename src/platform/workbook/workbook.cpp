@@ -438,43 +438,33 @@ bool isOldBiff(const QByteArray& d) {
     return type == 0x0009 || type == 0x0209 || type == 0x0409 || type == 0x0809;
 }
 
-// The substreams after the globals, in one pass: where each starts and its kind (the BOF's type: 0x10
-// worksheet, 0x20 chart, 0x40 macro sheet; 0x11 for a dialog sheet). A stream that ends inside one is cut
-// short.
-struct Substream {
-    qint64 offset;
-    int kind;
-    bool taken = false;
-};
-
-std::vector<Substream> scanSubstreams(Records& records) {
-    std::vector<Substream> out;
+// The kind of the substream that starts at `offset` (its BOF's type: 0x10 worksheet, 0x20 chart, 0x40 macro
+// sheet; 0x11 for a dialog sheet), or -1 where no BOF starts there. A worksheet is walked to its DIMENSIONS
+// only, since the rest is read with its cells; other substreams are walked whole, so that one cut short is
+// found at opening.
+int substreamKind(const CompoundStream& stream, qint64 offset) {
+    if (offset < 0 || offset + 4 > stream.size()) return -1;
+    Records records(stream, offset);
     RecordHeader r;
-    int depth = 0;
+    if (records.peekType() != kBof || !records.next(r)) return -1;
+    int kind = r.data.u16(2);
+    int depth = 1;
     bool seenDimensions = false;
-    while (true) {
-        const qint64 at = records.position();
-        if (depth == 0 && records.peekType() != kBof) {
-            // Between sheets and after the last one: padding or stray records, passed over.
-            if (!records.skip()) break;
-            continue;
-        }
+    while (depth > 0) {
+        if (kind == 0x10 && seenDimensions) return kind;
         if (!records.next(r)) damaged(QStringLiteral("bir sayfa yarıda kesilmiş"));
         if (r.type == kBof) {
-            if (depth++ == 0) {
-                out.push_back({at, r.data.u16(2)});
-                seenDimensions = false;
-            }
+            ++depth;
         } else if (r.type == kEof) {
             --depth;
         } else if (depth == 1 && r.type == kDimensions) {
             seenDimensions = true;
-        } else if (depth == 1 && r.type == kWsBool && !seenDimensions && out.back().kind == 0x10 &&
+        } else if (depth == 1 && r.type == kWsBool && !seenDimensions && kind == 0x10 &&
                    (r.data.u16(0) & 0x0010)) {
-            out.back().kind = 0x11;
+            kind = 0x11;
         }
     }
-    return out;
+    return kind;
 }
 
 // Whether the summary information names Excel as the program that wrote the file.
@@ -582,15 +572,17 @@ void readGlobals(WorkbookData& book) {
     if (book.sstStart.empty()) book.sstStart.push_back(0);
     book.xfCache.assign(book.xfFormat.size(), nullptr);
     book.digitWidth = column_width::maxDigitWidth(book.fontName, book.fontPoints);
-    std::vector<Substream> subs = scanSubstreams(records);
+    // Each sheet runs to where the next one in the stream starts; two sheets never start at one place.
+    std::vector<qint64> starts;
+    for (const auto& [info, type] : sheets)
+        starts.push_back(info.offset);
+    std::sort(starts.begin(), starts.end());
     for (auto& [info, type] : sheets) {
-        auto it = std::lower_bound(subs.begin(), subs.end(), qint64(info.offset),
-                                   [](const Substream& x, qint64 off) { return x.offset < off; });
-        if (it == subs.end() || it->offset != info.offset || it->taken)
-            damaged(QStringLiteral("%1 sayfası gösterilen yerde başlamıyor").arg(info.name));
-        it->taken = true;
-        info.end = it + 1 != subs.end() ? (it + 1)->offset : book.stream->size();
-        if (type == 0 && it->kind == 0x10) {
+        const auto it = std::lower_bound(starts.begin(), starts.end(), qint64(info.offset));
+        const int kind = it + 1 != starts.end() && *(it + 1) == *it ? -1 : substreamKind(*book.stream, info.offset);
+        if (kind < 0) damaged(QStringLiteral("%1 sayfası gösterilen yerde başlamıyor").arg(info.name));
+        info.end = it + 1 != starts.end() ? *(it + 1) : book.stream->size();
+        if (type == 0 && kind == 0x10) {
             book.worksheetOfTab.push_back(int(book.sheets.size()));
             book.sheets.push_back(info);
         } else {
