@@ -348,6 +348,11 @@ struct WorkbookData {
         return QString(reinterpret_cast<const QChar*>(sst.data() + sstStart[i]),
                        sstStart[i + 1] - sstStart[i]);
     }
+    // The same without a copy, for a formula's operands only: it lives no longer than the shared strings.
+    QString sstView(uint32_t i) const {
+        return QString::fromRawData(reinterpret_cast<const QChar*>(sst.data() + sstStart[i]),
+                                    sstStart[i + 1] - sstStart[i]);
+    }
     const NumberFormat& formatOfXf(uint16_t xf) {
         if (xf < xfCache.size() && xfCache[xf]) return *xfCache[xf];
         const int ifmt = xf < xfFormat.size() ? xfFormat[xf] : 0;
@@ -974,7 +979,7 @@ class FormulaEngine : public fx::Cells {
         case kNumberCell:
             return fx::Value::num(c.number);
         case kSstCell:
-            return fx::Value::str(book_.sstText(c.index));
+            return fx::Value::str(book_.sstView(c.index));
         case kTextCell:
             return fx::Value::str(d.texts[c.index]);
         case kBoolCell:
@@ -1027,6 +1032,9 @@ class FormulaEngine : public fx::Cells {
         }
         undo.armed = false;
         path_.pop_back();
+        // A text that is still a view of the shared strings gets its own copy: it is kept, and handed out.
+        if (v.type == fx::Value::Text && !v.text.isEmpty() && v.text.capacity() == 0)
+            v.text = QString(v.text.constData(), v.text.size());
         f.result = f.inCycle ? fx::Value::unsupported() : std::move(v);
         f.state = FormulaCell::Done;
     }
