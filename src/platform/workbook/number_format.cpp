@@ -185,8 +185,8 @@ bool quickDecimal(double v, Decimal& d) {
 
 Decimal toDecimal(double v) {
     Decimal d;
-    if (quickDecimal(v, d)) return d;
-    return exactDecimal(v);
+    if (!quickDecimal(v, d)) d = exactDecimal(v);
+    return d;
 }
 
 std::pair<std::string, int> asPair(const Decimal& d) {
@@ -296,14 +296,21 @@ QString scientific(const Decimal& value, const DisplayLocale& locale) {
     }
     out += e < 0 ? QLatin1String("E-") : QLatin1String("E+");
     const int a = std::abs(e);
-    if (a < 10) out += QLatin1Char('0');
-    out += QString::number(a);
+    if (a >= 100) out += QLatin1Char(char('0' + a / 100));
+    out += QLatin1Char(char('0' + a / 10 % 10));
+    out += QLatin1Char(char('0' + a % 10));
     return out;
 }
 
 QString generalAbs(double v, const DisplayLocale& locale) {
     // Whole numbers of up to 11 digits show as they are, the common case of phone numbers and counts.
-    if (v < 1e11 && v == std::floor(v)) return QString::number(qint64(v));
+    if (v < 1e11 && v == std::floor(v)) {
+        char16_t buf[12];
+        int i = 12;
+        for (uint64_t n = uint64_t(v); i == 12 || n > 0; n /= 10)
+            buf[--i] = char16_t(u'0' + n % 10);
+        return QString(reinterpret_cast<const QChar*>(buf + i), 12 - i);
+    }
     Decimal d = toDecimal(v);
     if (d.zero()) return QStringLiteral("0");
     const int e = d.point - 1;
@@ -642,6 +649,12 @@ NumberFormat::Section parseSection(const QString& code) {
         }
     }
     s.engineering = mantissaEnd < tk.size() && s.integerDigits > 1 && hashInInteger;
+    bool afterExponent = false;
+    for (const T& t : tk) {
+        afterExponent |= t.kind == T::Exponent;
+        s.exponentDigits += afterExponent && t.kind == T::Digit;
+    }
+    s.hasExponent = afterExponent;
     s.shift = std::clamp(s.shift, -400, 400); // beyond, every double shows as 0 or as digits of its own
     return s;
 }
@@ -891,9 +904,7 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
                                    const DisplayLocale& locale) const {
     Decimal d = toDecimal(value);
     if (!d.zero()) d.point += s.shift;
-    bool hasExponent = false;
-    for (const Token& t : s.tokens)
-        hasExponent |= t.kind == Token::Exponent;
+    const bool hasExponent = s.hasExponent;
     int exponent = 0;
     if (hasExponent && !d.zero()) {
         const int k = std::max(1, s.integerDigits);
@@ -928,7 +939,7 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
     int lastSignificant = -1;
     for (int j = 0; j < s.fractionDigits; ++j)
         if (fractionDigit(d, j) != '0') lastSignificant = j;
-    const std::string ep = std::to_string(std::abs(exponent));
+    const std::string ep = hasExponent ? std::to_string(std::abs(exponent)) : std::string();
 
     TextOut out;
     if (negative) out += QLatin1Char('-');
@@ -937,15 +948,7 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
     };
     int intIndex = 0, fracIndex = 0, expIndex = 0;
     bool pointSeen = false, exponentSeen = false, integerShown = false;
-    const int expPlaces = [&] {
-        int n = 0;
-        bool after = false;
-        for (const Token& t : s.tokens) {
-            after |= t.kind == Token::Exponent;
-            n += after && t.kind == Token::Digit;
-        }
-        return n;
-    }();
+    const int expPlaces = s.exponentDigits;
     for (const Token& t : s.tokens) {
         switch (t.kind) {
         case Token::Literal:

@@ -77,6 +77,8 @@ class NumberFormat {
         bool grouping = false;
         int shift = 0; // powers of ten from percent signs and scaling commas
         bool engineering = false;
+        bool hasExponent = false;
+        int exponentDigits = 0; // placeholders after the exponent
         int subSecondDigits = 0;
         bool twelveHour = false;
         // A locale tag ([$-41F]) gives the language of month and day names and of AM/PM.
