@@ -112,6 +112,21 @@ class Records {
     Records(const CompoundStream& stream, qint64 pos) : s_(stream), size_(stream.size()), pos_(pos) {}
     // False at the end of the stream. The payload stays valid until the next call.
     bool next(RecordHeader& r) {
+        // Most records lie wholly inside the window, a buffer of the stream's own bytes.
+        const qint64 off = pos_ - start_;
+        if (off >= 0 && off + 4 <= qint64(buf_.size())) [[likely]] {
+            const char* h = buf_.constData() + off;
+            const uint32_t len = le16(h + 2);
+            if (off + 4 + len <= qint64(buf_.size())) [[likely]] {
+                r.type = le16(h);
+                r.data = {h + 4, len};
+                pos_ += 4 + len;
+                return true;
+            }
+        }
+        return nextThroughWindow(r);
+    }
+    [[gnu::noinline]] bool nextThroughWindow(RecordHeader& r) {
         if (pos_ + 4 > size_) return false;
         const char* h = window(pos_, 4);
         r.type = le16(h);
@@ -638,16 +653,17 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, const Workboo
         if (!book.trustResults) sheet->formulas.reserve(size_t(bytes / 26 + 1));
     }
     const uint32_t sstCount = book.sstCount();
-    auto add = [&](uint16_t row, uint16_t col, uint16_t xf, uint8_t kind) -> StoredCell* {
+    auto& cellList = sheet->cells;
+    auto add = [&cellList](uint16_t row, uint16_t col, uint16_t xf, uint8_t kind)
+        __attribute__((always_inline)) -> StoredCell* {
         if (col > 255) return nullptr;
-        StoredCell c;
+        StoredCell& c = cellList.emplace_back();
         c.key = uint32_t(row) << 8 | col;
         c.xf = xf;
         c.kind = kind;
         c.small = 0;
         c.number = 0;
-        sheet->cells.push_back(c);
-        return &sheet->cells.back();
+        return &c;
     };
     while (true) {
         if (!records.next(r)) damaged(QStringLiteral("çalışma sayfası yarıda kesilmiş"));
