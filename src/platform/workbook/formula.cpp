@@ -530,8 +530,17 @@ class Evaluator {
             } else if (failed(b)) {
                 r = std::move(b);
             } else {
-                a.text += b.text; // in place when the left text is this formula's own
-                r = textResult(std::move(a.text));
+                if (a.text.capacity() - a.text.size() >= b.text.size()) {
+                    a.text += b.text; // in place when the left text is this formula's own with room
+                    r = textResult(std::move(a.text));
+                } else {
+                    // One allocation of the joined size, rather than a copy of the left text then a
+                    // larger one for the right (a shared string's view has no room of its own).
+                    QString joined(a.text.size() + b.text.size(), Qt::Uninitialized);
+                    std::copy(a.text.cbegin(), a.text.cend(), joined.begin());
+                    std::copy(b.text.cbegin(), b.text.cend(), joined.begin() + a.text.size());
+                    r = textResult(std::move(joined));
+                }
             }
         } else if (op >= 0x09) {
             r = compare(a, b, op);
