@@ -230,6 +230,71 @@ class Continued {
     uint32_t pos_ = 0;
 };
 
+// The same, read from the records as it goes rather than copied together first: for the shared strings,
+// megabytes long. The current record's payload is used only until the next one is taken.
+class ContinuedReader {
+  public:
+    ContinuedReader(const Payload& first, Records& records) : records_(records), cur_(first) {}
+    uint8_t byte() {
+        while (pos_ == cur_.size)
+            if (!advance()) damaged(QStringLiteral("metin verisi yarıda kesilmiş"));
+        return uint8_t(cur_.p[pos_++]);
+    }
+    uint16_t u16() {
+        const uint16_t a = byte();
+        return uint16_t(a | byte() << 8);
+    }
+    uint32_t u32() {
+        const uint32_t a = u16();
+        return a | uint32_t(u16()) << 16;
+    }
+    void skip(uint64_t n) {
+        while (n > 0) {
+            if (pos_ == cur_.size && !advance()) damaged(QStringLiteral("metin verisi yarıda kesilmiş"));
+            const uint32_t k = uint32_t(std::min<uint64_t>(n, cur_.size - pos_));
+            pos_ += k;
+            n -= k;
+        }
+    }
+    void chars(uint32_t count, bool high, std::u16string& out) {
+        while (count > 0) {
+            if (pos_ == cur_.size) {
+                // A string's characters go on in the next record, which starts with a fresh flags byte.
+                if (!advance()) damaged(QStringLiteral("metin verisi yarıda kesilmiş"));
+                high = byte() & 1;
+                continue;
+            }
+            const uint32_t width = high ? 2 : 1;
+            const uint32_t n = std::min(count, (cur_.size - pos_) / width);
+            if (n == 0) damaged(QStringLiteral("bir karakter iki kayda bölünmüş"));
+            const char* p = cur_.p + pos_;
+            const size_t at = out.size();
+            out.resize(at + n);
+            char16_t* dst = out.data() + at;
+            if (high)
+                for (uint32_t i = 0; i < n; ++i)
+                    dst[i] = char16_t(le16(p + 2 * i));
+            else
+                for (uint32_t i = 0; i < n; ++i)
+                    dst[i] = char16_t(uint8_t(p[i]));
+            pos_ += n * width;
+            count -= n;
+        }
+    }
+
+  private:
+    bool advance() {
+        RecordHeader r;
+        if (records_.peekType() != kContinue || !records_.next(r)) return false;
+        cur_ = r.data;
+        pos_ = 0;
+        return true;
+    }
+    Records& records_;
+    Payload cur_;
+    uint32_t pos_ = 0;
+};
+
 // A string with a 1-byte (short) or 2-byte length and a flags byte, inside one record.
 QString unicodeString(const Payload& p, uint32_t off, bool shortLength, uint32_t* end = nullptr) {
     const uint32_t cch = shortLength ? p.u8(off) : p.u16(off);
@@ -434,12 +499,14 @@ Continued continued(const Payload& first, Records& records) {
 }
 
 void readSst(WorkbookData& book, const RecordHeader& first, Records& records) {
-    Continued data = continued(first.data, records);
+    ContinuedReader data(first.data, records);
     data.u32(); // references to the strings, not needed
     const uint32_t unique = data.u32();
-    // The count is not trusted for memory: every string takes at least three bytes.
-    book.sstStart.reserve(std::min<uint64_t>(unique, data.total() / 3) + 1);
-    book.sst.reserve(size_t(std::min<uint64_t>(data.total(), 1u << 26)));
+    // The count is not trusted for memory: every string takes at least three bytes of what is left of the
+    // stream. Room reserved but never written takes no memory.
+    const uint64_t left = uint64_t(std::max<qint64>(0, book.stream->size() - records.position()));
+    book.sstStart.reserve(std::min<uint64_t>(unique, left / 3) + 1);
+    book.sst.reserve(size_t(std::min<uint64_t>(left, 1u << 26)));
     book.sstStart.push_back(0);
     for (uint32_t i = 0; i < unique; ++i) {
         const uint32_t cch = data.u16();
