@@ -31,6 +31,7 @@ class NumberFormat {
     QString format(double value, const DisplayLocale& locale, bool dates1904 = false, int hashes = 8) const;
     // A text in this format: its text section when there is one, else the text as it is.
     QString formatText(const QString& text) const;
+    QString formatText(QString&& text) const { return textSection_ < 0 ? std::move(text) : formatText(text); }
 
     bool isGeneral() const { return general_; }
 
