@@ -77,9 +77,11 @@ uint32_t le32(const char* p) {
 struct Payload {
     const char* p = nullptr;
     uint32_t size = 0;
-    void need(uint32_t off, uint32_t n) const {
-        if (uint64_t(off) + n > size) damaged(QStringLiteral("kayıt kısa"));
+    [[gnu::always_inline]] void need(uint32_t off, uint32_t n) const {
+        if (uint64_t(off) + n > size) [[unlikely]]
+            tooShort();
     }
+    [[noreturn, gnu::noinline, gnu::cold]] static void tooShort() { damaged(QStringLiteral("kayıt kısa")); }
     uint8_t u8(uint32_t off) const {
         need(off, 1);
         return uint8_t(p[off]);
