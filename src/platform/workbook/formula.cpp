@@ -250,8 +250,9 @@ class Evaluator {
                 pos += 2;
                 if (!need(size_t(cch) * (high ? 2 : 1))) return Value::unsupported();
                 QString s(cch, Qt::Uninitialized);
+                QChar* out = s.data();
                 for (int i = 0; i < cch; ++i)
-                    s[i] = high ? QChar(le16(t_ + pos + 2 * i)) : QChar(t_[pos + i]);
+                    out[i] = high ? QChar(le16(t_ + pos + 2 * i)) : QChar(t_[pos + i]);
                 pos += size_t(cch) * (high ? 2 : 1);
                 stack_.push_back(Operand::value(Value::str(s)));
                 break;
@@ -537,8 +538,9 @@ class Evaluator {
                     // One allocation of the joined size, rather than a copy of the left text then a
                     // larger one for the right (a shared string's view has no room of its own).
                     QString joined(a.text.size() + b.text.size(), Qt::Uninitialized);
-                    std::copy(a.text.cbegin(), a.text.cend(), joined.begin());
-                    std::copy(b.text.cbegin(), b.text.cend(), joined.begin() + a.text.size());
+                    QChar* out = joined.data();
+                    std::copy(a.text.cbegin(), a.text.cend(), out);
+                    std::copy(b.text.cbegin(), b.text.cend(), out + a.text.size());
                     r = textResult(std::move(joined));
                 }
             }
