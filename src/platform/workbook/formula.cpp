@@ -240,7 +240,7 @@ class Evaluator {
             case 0x16: { // a missing argument
                 Operand o;
                 o.kind = Operand::Missing;
-                stack_.push_back(o);
+                stack_.push_back(std::move(o));
                 break;
             }
             case 0x17: { // a text
@@ -334,7 +334,7 @@ class Evaluator {
                 cellOf(le16(t_ + pos), le16(t_ + pos + 2), base == 0x2C, o.r1, o.c1);
                 o.r2 = o.r1, o.c2 = o.c1;
                 pos += 4;
-                stack_.push_back(o);
+                stack_.push_back(std::move(o));
                 break;
             }
             case 0x25: // an area
@@ -358,7 +358,7 @@ class Evaluator {
                     o.r2 = o.r1, o.c2 = o.c1;
                 }
                 pos += 6;
-                stack_.push_back(o);
+                stack_.push_back(std::move(o));
                 break;
             }
             case 0x3B: { // an area on another sheet
