@@ -318,19 +318,20 @@ QString generalAbs(double v, const DisplayLocale& locale) {
         Decimal r = d;
         roundDecimals(r, e >= 0 ? std::max(0, 9 - e) : 9);
         if (r.point <= 11) {
-            TextOut out;
-            const std::string ip = integerDigits(r);
-            if (ip.empty())
-                out += QLatin1Char('0');
-            else
-                appendDigits(out, ip);
-            const int frac = int(r.digits.size()) - r.point;
-            if (frac > 0) {
-                out += locale.decimalPoint;
-                for (int j = 0; j < frac; ++j)
-                    out += QLatin1Char(fractionDigit(r, j));
+            // At most 11 integer digits and 9 decimals (13 after the point's leading zeros), made in place.
+            char16_t out[32];
+            int n = 0;
+            const int size = int(r.digits.size()), point = r.point;
+            if (point <= 0)
+                out[n++] = u'0';
+            for (int i = 0; i < point; ++i)
+                out[n++] = char16_t(i < size ? r.digits[size_t(i)] : '0');
+            if (size > point) {
+                out[n++] = locale.decimalPoint.unicode();
+                for (int j = 0; j < size - point; ++j)
+                    out[n++] = char16_t(fractionDigit(r, j));
             }
-            return out;
+            return QString(reinterpret_cast<const QChar*>(out), n);
         }
     }
     return scientific(d, locale);
