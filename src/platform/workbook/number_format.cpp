@@ -283,8 +283,8 @@ void appendDigits(Out& out, const std::string& s) {
         out += QLatin1Char(c);
 }
 
-QString scientific(const Decimal& value, const DisplayLocale& locale) {
-    Decimal m = value;
+// Rounds `m` in place: the callers have no more use for it.
+QString scientific(Decimal& m, const DisplayLocale& locale) {
     const int e0 = m.point - 1;
     roundKeep(m, std::abs(e0) >= 99 ? 5 : 6);
     const int e = m.point - 1;
@@ -315,7 +315,7 @@ QString generalAbs(double v, const DisplayLocale& locale) {
     if (d.zero()) return QStringLiteral("0");
     const int e = d.point - 1;
     if (e >= -4 && e <= 10) {
-        Decimal r = d;
+        Decimal& r = d; // rounded in place; made again in the rare case that it ends up scientific
         roundDecimals(r, e >= 0 ? std::max(0, 9 - e) : 9);
         if (r.point <= 11) {
             // At most 11 integer digits and 9 decimals (13 after the point's leading zeros), made in place.
@@ -333,6 +333,7 @@ QString generalAbs(double v, const DisplayLocale& locale) {
             }
             return QString(reinterpret_cast<const QChar*>(out), n);
         }
+        d = toDecimal(v);
     }
     return scientific(d, locale);
 }

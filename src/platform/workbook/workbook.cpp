@@ -462,6 +462,7 @@ struct WorksheetData {
     std::vector<FormulaCell> formulas;
     std::vector<uint8_t> tokens;
     std::array<uint16_t, 256> pixels{};
+    std::array<uint16_t, 256> hashes{}; // how many '#' fill each column for a date that cannot be shown
     // Cells are mostly read in order, and formulas mostly name cells near their own: the search starts
     // from where the last one (for that reader) was found.
     const StoredCell* find(uint32_t key, size_t& hint) const {
@@ -820,7 +821,8 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, const Workboo
                 }
             }
             if (c && !book.trustResults) {
-                FormulaCell f;
+                const uint32_t index = uint32_t(sheet->formulas.size());
+                FormulaCell& f = sheet->formulas.emplace_back();
                 f.stored = *c;
                 const uint16_t cce = p.u16(20);
                 if (cce == 5 && p.u8(22) == 0x01) {
@@ -831,8 +833,7 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, const Workboo
                     sheet->tokens.insert(sheet->tokens.end(), p.p + 22, p.p + 22 + cce);
                 }
                 c->kind = kFormulaCell;
-                c->index = uint32_t(sheet->formulas.size());
-                sheet->formulas.push_back(std::move(f));
+                c->index = index;
             }
             break;
         }
@@ -933,6 +934,8 @@ std::unique_ptr<WorksheetData> readSheet(const WorkbookData& book, const Workboo
         for (int c = ci.first; c <= std::min(ci.last, 255); ++c)
             sheet->pixels[c] = uint16_t(std::min(px, 65535));
     }
+    for (size_t c = 0; c < 256; ++c)
+        sheet->hashes[c] = uint16_t(std::max(1, (sheet->pixels[c] - 5) / std::max(1, dw)));
     return sheet;
 }
 
@@ -1146,9 +1149,7 @@ namespace {
 
 // The text a value shows in a cell of format `xf` in column `column` (1-based).
 QString displayedNumber(WorkbookData& book, const WorksheetData& d, uint16_t xf, int column, double number) {
-    const int px = d.pixels[column - 1];
-    const int hashes = std::max(1, (px - 5) / std::max(1, book.digitWidth));
-    return book.formatOfXf(xf).format(number, book.locale, book.dates1904, hashes);
+    return book.formatOfXf(xf).format(number, book.locale, book.dates1904, d.hashes[column - 1]);
 }
 
 QString displayed(WorkbookData& book, const WorksheetData& d, const StoredCell& c, int column) {
