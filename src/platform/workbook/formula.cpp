@@ -248,13 +248,24 @@ class Evaluator {
                 const int cch = t_[pos];
                 const bool high = t_[pos + 1] & 0x01;
                 pos += 2;
-                if (!need(size_t(cch) * (high ? 2 : 1))) return Value::unsupported();
-                QString s(cch, Qt::Uninitialized);
-                QChar* out = s.data();
-                for (int i = 0; i < cch; ++i)
-                    out[i] = high ? QChar(le16(t_ + pos + 2 * i)) : QChar(t_[pos + i]);
-                pos += size_t(cch) * (high ? 2 : 1);
-                stack_.push_back(Operand::value(Value::str(s)));
+                const size_t bytes = size_t(cch) * (high ? 2 : 1);
+                if (!need(bytes)) return Value::unsupported();
+                // A column of formulas repeats the same literal ("" or " " between names): the last one
+                // decoded is shared rather than made again for every cell.
+                thread_local QByteArray lastLiteral;
+                thread_local QString lastText;
+                const char* raw = reinterpret_cast<const char*>(t_ + pos - 2);
+                if (lastLiteral.size() != qsizetype(bytes + 2) ||
+                    std::memcmp(lastLiteral.constData(), raw, bytes + 2) != 0) {
+                    QString s(cch, Qt::Uninitialized);
+                    QChar* out = s.data();
+                    for (int i = 0; i < cch; ++i)
+                        out[i] = high ? QChar(le16(t_ + pos + 2 * i)) : QChar(t_[pos + i]);
+                    lastLiteral = QByteArray(raw, qsizetype(bytes + 2));
+                    lastText = s;
+                }
+                pos += bytes;
+                stack_.push_back(Operand::value(Value::str(lastText)));
                 break;
             }
             case 0x19: { // attributes

@@ -1299,6 +1299,10 @@ Worksheet::Cell Worksheet::Cells(int row, int column) const {
 
 QString Worksheet::text(int row, int column) const {
     checkCell(row, column);
+    return textOf(row, column);
+}
+
+QString Worksheet::textOf(int row, int column) const {
     const WorksheetData& d = data();
     const StoredCell* c = d.find(uint32_t(row - 1) << 8 | uint32_t(column - 1), d.readHint);
     if (!c) return {};

@@ -68,7 +68,7 @@ class Worksheet {
     // Excel's Range as far as the wizard uses it: one cell.
     class Cell {
       public:
-        QString Text() const { return sheet_->text(row_, column_); }
+        QString Text() const { return sheet_->textOf(row_, column_); } // checked when the cell was made
         double Width() const { return sheet_->columnWidth(column_); }
 
       private:
@@ -105,6 +105,7 @@ class Worksheet {
     Worksheet(WorkbookData* book, int index);
     const WorksheetData& data() const;
     void checkCell(int row, int column) const;
+    QString textOf(int row, int column) const;
 
     WorkbookData* book_;
     int index_;
