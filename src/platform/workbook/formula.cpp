@@ -265,7 +265,9 @@ class Evaluator {
                     lastText = s;
                 }
                 pos += bytes;
-                stack_.push_back(Operand::value(Value::str(lastText)));
+                Operand& o = stack_.emplace_back();
+                o.v.type = Value::Text;
+                o.v.text = lastText;
                 break;
             }
             case 0x19: { // attributes
@@ -339,13 +341,14 @@ class Evaluator {
             case 0x24: // a cell
             case 0x2C: { // a cell relative to the formula's own (shared formulas)
                 if (!need(4)) return Value::unsupported();
-                Operand o;
+                int row = 0, column = 0;
+                cellOf(le16(t_ + pos), le16(t_ + pos + 2), base == 0x2C, row, column);
+                Operand& o = stack_.emplace_back(); // made in place: the most common token
                 o.kind = Operand::Area;
                 o.sheet = at_.sheet;
-                cellOf(le16(t_ + pos), le16(t_ + pos + 2), base == 0x2C, o.r1, o.c1);
-                o.r2 = o.r1, o.c2 = o.c1;
+                o.r1 = o.r2 = row;
+                o.c1 = o.c2 = column;
                 pos += 4;
-                stack_.push_back(std::move(o));
                 break;
             }
             case 0x25: // an area
