@@ -530,10 +530,10 @@ class Evaluator {
     }
 
     void binary(uint8_t op) {
-        Operand rhs = std::move(stack_.back());
+        // Taken where they lie, left first: a reference may evaluate another formula, in that order.
+        Value a = take(stack_[stack_.size() - 2]);
+        Value b = take(stack_.back());
         stack_.pop_back();
-        Operand lhs = std::move(stack_.back());
-        Value a = take(lhs), b = take(rhs);
         Value r;
         if (a.type == Value::Unsupported || b.type == Value::Unsupported) {
             r = Value::unsupported();
@@ -570,7 +570,10 @@ class Evaluator {
             else
                 r = arithmetic(op, a.number, b.number);
         }
-        stack_.back() = Operand::value(std::move(r));
+        Operand& top = stack_.back();
+        top.kind = Operand::Val;
+        top.v = std::move(r);
+        top.sheet = top.r1 = top.c1 = top.r2 = top.c2 = 0;
     }
 
     static Value arithmetic(uint8_t op, double x, double y) {
