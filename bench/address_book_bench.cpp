@@ -163,7 +163,7 @@ void BM_OpeningParts(benchmark::State& state) {
     std::vector<double> read, fill;
     for (auto _ : state) {
         Session s(b);
-        std::optional<QList<addressbook::ContactRow>> rows;
+        std::optional<addressbook::ContactRows> rows;
         read.push_back(bench::seconds([&] { rows = contactRows(*s.a.Veritabani); }));
         Grid grid;
         grid.setMaxCols(5);

@@ -20,85 +20,89 @@ using namespace core;
 
 namespace {
 // SQLite's own ORDER BY compares code points; names sort as a Turkish reader expects instead. Nulls
-// come first, as the database the tables come from put them. Each name is noted as its row is read;
-// a long list gets its sort keys and its sort on a few threads, each with a collator of its own.
-class TurkishOrder {
-  public:
-    void reserve(qsizetype n) {
-        names_.reserve(n);
-        null_.reserve(size_t(n));
-    }
-    void add(const QVariant& name) {
-        const bool isNull = name.isNull();
-        null_.push_back(isNull);
-        names_.append(isNull ? QString() : name.toString());
-    }
-    template <class T> QList<T> apply(QList<T> items) const {
-        const size_t n = size_t(items.size());
-        const size_t parts = n < ParallelFrom ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-        std::vector<std::optional<QCollatorSortKey>> keys(n);
-        const auto slice = [&](size_t part) { return std::pair(n * part / parts, n * (part + 1) / parts); };
-        std::vector<qsizetype> order(n);
-        std::iota(order.begin(), order.end(), 0);
-        // Equal names keep their order by the index as the last key.
-        const auto before = [&](qsizetype a, qsizetype b) {
-            if (null_[size_t(a)] != null_[size_t(b)]) return bool(null_[size_t(a)]);
-            const int c = keys[size_t(a)]->compare(*keys[size_t(b)]);
-            return c != 0 ? c < 0 : a < b;
-        };
-        const auto sortPart = [&](size_t part) {
-            const QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
-            const auto [from, to] = slice(part);
-            for (size_t i = from; i < to; ++i)
-                keys[i].emplace(collator.sortKey(names_[qsizetype(i)]));
-            std::sort(order.begin() + qsizetype(from), order.begin() + qsizetype(to), before);
-        };
-        std::vector<std::thread> threads;
-        for (size_t part = 1; part < parts; ++part)
-            threads.emplace_back(sortPart, part);
-        sortPart(0);
-        for (std::thread& t : threads)
-            t.join();
-        // The sorted parts merged, the first with each next one.
-        for (size_t part = 1; part < parts; ++part)
-            std::inplace_merge(order.begin(), order.begin() + qsizetype(slice(part).first),
-                               order.begin() + qsizetype(slice(part).second), before);
-        QList<T> sorted;
-        sorted.reserve(items.size());
-        for (qsizetype i : order)
-            sorted.append(std::move(items[i]));
-        return sorted;
-    }
+// come first, as the database the tables come from put them. The positions 0..n-1 come back in the order
+// of name(i) (nullopt for a null), equal names in their order. A long list gets its sort keys and its sort
+// on a few threads, each with a collator of its own; the keys are gone once the order is known.
+template <class Name> std::vector<qsizetype> turkishOrder(size_t n, const Name& name) {
+    constexpr size_t ParallelFrom = 20000;
+    const size_t parts = n < ParallelFrom ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::optional<QCollatorSortKey>> keys(n); // unset for a null
+    const auto slice = [&](size_t part) { return std::pair(n * part / parts, n * (part + 1) / parts); };
+    std::vector<qsizetype> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    // Equal names keep their order by the index as the last key.
+    const auto before = [&](qsizetype a, qsizetype b) {
+        const auto &ka = keys[size_t(a)], &kb = keys[size_t(b)];
+        if (ka.has_value() != kb.has_value()) return !ka.has_value();
+        const int c = ka ? ka->compare(*kb) : 0;
+        return c != 0 ? c < 0 : a < b;
+    };
+    const auto sortPart = [&](size_t part) {
+        const QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+        const auto [from, to] = slice(part);
+        for (size_t i = from; i < to; ++i)
+            if (const std::optional<QString> s = name(qsizetype(i))) keys[i].emplace(collator.sortKey(*s));
+        std::sort(order.begin() + qsizetype(from), order.begin() + qsizetype(to), before);
+    };
+    std::vector<std::thread> threads;
+    for (size_t part = 1; part < parts; ++part)
+        threads.emplace_back(sortPart, part);
+    sortPart(0);
+    for (std::thread& t : threads)
+        t.join();
+    // The sorted parts merged, the first with each next one.
+    for (size_t part = 1; part < parts; ++part)
+        std::inplace_merge(order.begin(), order.begin() + qsizetype(slice(part).first),
+                           order.begin() + qsizetype(slice(part).second), before);
+    return order;
+}
 
-  private:
-    static constexpr size_t ParallelFrom = 20000;
-    QStringList names_;
-    std::vector<char> null_;
-};
+// A row's texts in the buffer: each as its length, then its UTF-8 bytes. The length is a base-128
+// number, least significant group first; the name's is twice the length, plus one for a null.
+void putLength(std::vector<char>& out, std::size_t n) {
+    do {
+        const unsigned char low = n & 0x7F;
+        n >>= 7;
+        out.push_back(char(n ? low | 0x80 : low));
+    } while (n);
+}
+std::size_t takeLength(const char*& at) {
+    std::size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto c = static_cast<unsigned char>(*at++);
+        n |= std::size_t(c & 0x7F) << shift;
+        if (!(c & 0x80)) return n;
+    }
+}
+void putText(std::vector<char>& out, const QString& s) {
+    const QByteArray utf8 = s.toUtf8();
+    putLength(out, std::size_t(utf8.size()));
+    out.insert(out.end(), utf8.begin(), utf8.end());
+}
+QString takeText(const char*& at, std::size_t n) {
+    const QString s = QString::fromUtf8(at, qsizetype(n));
+    at += n;
+    return s;
+}
 
 QString keyText(const QVariant& v) {
     return v.isNull() ? QString() : QString::number(v.toLongLong());
 }
 
-std::optional<QList<ContactRow>> readContacts(Database& db, const QString& sql, const QVariantList& params,
-                                              const QString& countSql = {}) {
-    QList<ContactRow> rows;
-    TurkishOrder order;
+std::optional<ContactRows> readContacts(Database& db, const QString& sql, const QVariantList& params,
+                                        const QString& countSql = {}) {
+    ContactRows rows;
     // Sized beforehand where the count is cheap: growing a list of a million rows copies it over and over.
     if (!countSql.isEmpty())
-        if (const auto n = db.scalar(countSql, params); n && n->toLongLong() > 0) {
-            rows.reserve(n->toLongLong());
-            order.reserve(n->toLongLong());
-        }
+        if (const auto n = db.scalar(countSql, params); n && n->toLongLong() > 0) rows.reserve(n->toLongLong());
     auto q = db.select(sql, params);
     if (!q) return std::nullopt;
-    while (q->next()) {
-        const QVariant name = q->value(1);
-        rows.append({Null_Temizle(name), Null_Temizle(q->value(2)), Null_Temizle(q->value(3)), keyText(q->value(0))});
-        order.add(name);
-    }
+    while (q->next())
+        rows.append(q->value(1), Null_Temizle(q->value(2)), Null_Temizle(q->value(3)), keyText(q->value(0)));
     if (q->lastError().isValid()) return std::nullopt;
-    return order.apply(std::move(rows));
+    q.reset(); // the statement and its cache go before the sort needs its keys
+    rows.reorder(turkishOrder(size_t(rows.size()), [&](qsizetype i) { return rows.storedName(i); }));
+    return rows;
 }
 
 // Runs the statements in one transaction; false, with everything undone, when one fails.
@@ -110,12 +114,54 @@ template <class F> bool inTransaction(Database& db, F body) {
 }
 } // namespace
 
-std::optional<QList<ContactRow>> contactRows(Database& db) {
+void ContactRows::reserve(qsizetype n) {
+    starts_.reserve(size_t(n));
+}
+
+void ContactRows::append(const QVariant& name, const QString& soyad, const QString& gsm, const QString& key) {
+    starts_.push_back(bytes_.size());
+    const bool isNull = !name.isValid() || name.isNull();
+    const QByteArray ad = isNull ? QByteArray() : name.toString().toUtf8();
+    putLength(bytes_, 2 * std::size_t(ad.size()) + (isNull ? 1 : 0));
+    bytes_.insert(bytes_.end(), ad.begin(), ad.end());
+    putText(bytes_, soyad);
+    putText(bytes_, gsm);
+    putText(bytes_, key);
+}
+
+std::optional<QString> ContactRows::storedName(qsizetype i) const {
+    const char* at = bytes_.data() + starts_[size_t(i)];
+    const std::size_t n = takeLength(at);
+    if (n & 1) return std::nullopt;
+    return takeText(at, n / 2);
+}
+
+ContactRow ContactRows::at(qsizetype i) const {
+    const char* at = bytes_.data() + starts_[size_t(i)];
+    const std::size_t n = takeLength(at);
+    ContactRow row;
+    // Shown as Null_Temizle shows the field: a null empty, the blanks around it gone.
+    if (!(n & 1)) row.ad = Null_Temizle(takeText(at, n / 2));
+    row.soyad = takeText(at, takeLength(at));
+    row.gsm = takeText(at, takeLength(at));
+    row.key = takeText(at, takeLength(at));
+    return row;
+}
+
+void ContactRows::reorder(const std::vector<qsizetype>& order) {
+    std::vector<std::size_t> starts;
+    starts.reserve(order.size());
+    for (qsizetype i : order)
+        starts.push_back(starts_[size_t(i)]);
+    starts_ = std::move(starts);
+}
+
+std::optional<ContactRows> contactRows(Database& db) {
     return readContacts(db, QStringLiteral("SELECT KayitID, A_Ad, A_Soyad, A_GSM FROM Ajanda ORDER BY KayitID"), {},
                         QStringLiteral("SELECT COUNT(*) FROM Ajanda"));
 }
 
-std::optional<QList<ContactRow>> memberRows(Database& db, std::int32_t groupId) {
+std::optional<ContactRows> memberRows(Database& db, std::int32_t groupId) {
     return readContacts(db,
                         QStringLiteral("SELECT K.KayitID, K.A_Ad, K.A_Soyad, K.A_GSM FROM GrupUser AS G "
                                        "LEFT JOIN Ajanda AS K ON K.KayitID = G.UserID "
@@ -127,15 +173,22 @@ std::optional<QList<GroupItem>> groupItems(Database& db) {
     auto q = db.select(QStringLiteral("SELECT KayitID, Grup FROM Grup ORDER BY KayitID"));
     if (!q) return std::nullopt;
     QList<GroupItem> items;
-    TurkishOrder order;
+    QList<QVariant> names;
     while (q->next()) {
         const auto id = Tamsayiya_Cevir(q->value(0).toDouble(), INT32_MIN, INT32_MAX);
         if (!id) return std::nullopt;
         items.append({std::int32_t(*id), Null_Temizle(q->value(1))});
-        order.add(q->value(1));
+        names.append(q->value(1));
     }
     if (q->lastError().isValid()) return std::nullopt;
-    return order.apply(std::move(items));
+    QList<GroupItem> sorted;
+    sorted.reserve(items.size());
+    for (qsizetype i : turkishOrder(size_t(items.size()), [&](qsizetype i) -> std::optional<QString> {
+             if (names[i].isNull()) return std::nullopt;
+             return names[i].toString();
+         }))
+        sorted.append(std::move(items[i]));
+    return sorted;
 }
 
 std::optional<QSqlRecord> contactRecord(Database& db, std::int32_t id) {
