@@ -153,6 +153,7 @@ void BM_OpenAddressBook(benchmark::State& state) {
     state.counters["peak_MiB"] = bench::median(peak);
     state.counters["heap_held_MiB"] = bench::median(held);
     state.counters["peak_per_rows"] = bench::median(peak) / b.rowsMiB;
+    state.counters["held_per_rows"] = bench::median(held) / b.rowsMiB;
     state.SetLabel("floor: sqlite3 CLI, same select ORDER BY A_Ad COLLATE turkish (ICU)");
 }
 

@@ -88,15 +88,43 @@ class PackedCells {
     // Writes n texts from column firstCol on; the other cells keep theirs.
     void assign(int firstCol, const QString* texts, int n) {
         const int old = count();
+        bool plain = !(old && (header().flags & Utf16));
+        for (int i = 0; plain && i < n; ++i)
+            plain = texts[i].isValidUtf16();
         int cells = std::max(old, firstCol + n);
-        QVarLengthArray<QString, 16> all(cells);
-        for (int c = 0; c < old; ++c)
-            if (c < firstCol || c >= firstCol + n) all[c] = cell(c);
-        for (int i = 0; i < n; ++i)
-            all[firstCol + i] = texts[i];
-        while (cells > 0 && all[cells - 1].isEmpty())
+        const auto isNew = [&](int c) { return c >= firstCol && c < firstCol + n; };
+        if (!plain) {
+            QVarLengthArray<QString, 16> all(cells);
+            for (int c = 0; c < cells; ++c)
+                all[c] = isNew(c) ? texts[c - firstCol] : cell(c);
+            while (cells > 0 && all[cells - 1].isEmpty())
+                --cells;
+            rebuild(all.constData(), cells);
+            return;
+        }
+        // UTF-8 stays UTF-8: the other cells' bytes are copied as they are.
+        while (cells > 0 && (isNew(cells - 1) ? texts[cells - 1 - firstCol].isEmpty() : isEmpty(cells - 1)))
             --cells;
-        rebuild(all.constData(), cells);
+        qsizetype bound = 0;
+        for (int c = 0; c < cells; ++c) {
+            const auto [from, to] = range(c);
+            bound += isNew(c) ? 3 * texts[c - firstCol].size() : to - from;
+        }
+        QVarLengthArray<char, 1024> bytes(bound);
+        QVarLengthArray<quint32, 16> ends(cells);
+        qsizetype used = 0;
+        for (int c = 0; c < cells; ++c) {
+            if (isNew(c)) {
+                used += utf8(bytes.data() + used, texts[c - firstCol]);
+            } else {
+                const auto [from, to] = range(c);
+                if (to > from) std::memcpy(bytes.data() + used, data() + from, size_t(to - from));
+                used += to - from;
+            }
+            if (used > qsizetype(0xFFFFFFFFu)) throw std::bad_alloc(); // beyond what the offsets can say
+            ends[c] = quint32(used);
+        }
+        write(bytes.constData(), used, ends.constData(), cells, false);
     }
     // Drops the cells from column cols on.
     void truncate(int cols) {
@@ -136,31 +164,34 @@ class PackedCells {
     }
 
     void rebuild(const QString* texts, int cells) {
+        bool utf16 = false;
+        qsizetype units = 0;
+        for (int c = 0; c < cells; ++c) {
+            units += texts[c].size();
+            if (!utf16 && !texts[c].isValidUtf16()) utf16 = true;
+        }
+        // Room for the worst case first; UTF-8 takes at most 3 bytes per UTF-16 unit.
+        QVarLengthArray<char, 1024> bytes(utf16 ? 2 * units : 3 * units);
+        QVarLengthArray<quint32, 16> ends(cells);
+        qsizetype used = 0;
+        for (int c = 0; c < cells; ++c) {
+            const QString& t = texts[c];
+            if (utf16) {
+                std::memcpy(bytes.data() + 2 * used, t.constData(), 2 * size_t(t.size()));
+                used += t.size();
+            } else {
+                used += utf8(bytes.data() + used, t);
+            }
+            if (used > qsizetype(0xFFFFFFFFu)) throw std::bad_alloc(); // beyond what the offsets can say
+            ends[c] = quint32(used);
+        }
+        write(bytes.constData(), utf16 ? 2 * used : used, ends.constData(), cells, utf16);
+    }
+    // Replaces the block by one of the given cells; ends in bytes (UTF-8) or UTF-16 units.
+    void write(const char* bytes, qsizetype byteCount, const quint32* ends, int cells, bool utf16) {
         char* block = nullptr;
         if (cells > 0) {
-            bool utf16 = false;
-            qsizetype units = 0;
-            for (int c = 0; c < cells; ++c) {
-                units += texts[c].size();
-                if (!utf16 && !texts[c].isValidUtf16()) utf16 = true;
-            }
-            // Room for the worst case first; UTF-8 takes at most 3 bytes per UTF-16 unit.
-            QVarLengthArray<char, 1024> bytes(utf16 ? 2 * units : 3 * units);
-            QVarLengthArray<quint32, 16> ends(cells);
-            qsizetype used = 0;
-            for (int c = 0; c < cells; ++c) {
-                const QString& t = texts[c];
-                if (utf16) {
-                    std::memcpy(bytes.data() + 2 * used, t.constData(), 2 * size_t(t.size()));
-                    used += t.size();
-                } else {
-                    used += utf8(bytes.data() + used, t);
-                }
-                ends[c] = quint32(used);
-            }
-            const qsizetype byteCount = utf16 ? 2 * used : used;
-            const bool wide = used > 0xFFFF;
-            if (used > qsizetype(0xFFFFFFFFu)) throw std::bad_alloc(); // beyond what the offsets can say
+            const bool wide = ends[cells - 1] > 0xFFFF;
             const qsizetype offsets = qsizetype(cells) * (wide ? 4 : 2);
             block = static_cast<char*>(std::malloc(size_t(sizeof(Header) + offsets + byteCount)));
             if (!block) throw std::bad_alloc();
@@ -175,7 +206,7 @@ class PackedCells {
                     std::memcpy(at, &v, 2);
                 }
             }
-            std::memcpy(block + sizeof(Header) + offsets, bytes.constData(), size_t(byteCount));
+            if (byteCount > 0) std::memcpy(block + sizeof(Header) + offsets, bytes, size_t(byteCount));
         }
         std::free(m_block);
         m_block = block;
