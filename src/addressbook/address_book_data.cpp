@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <numeric>
 #include <vector>
@@ -119,25 +120,37 @@ void ContactRows::reserve(qsizetype n) {
 }
 
 void ContactRows::append(const QVariant& name, const QString& soyad, const QString& gsm, const QString& key) {
-    starts_.push_back(bytes_.size());
+    row_.clear();
     const bool isNull = !name.isValid() || name.isNull();
     const QByteArray ad = isNull ? QByteArray() : name.toString().toUtf8();
-    putLength(bytes_, 2 * std::size_t(ad.size()) + (isNull ? 1 : 0));
-    bytes_.insert(bytes_.end(), ad.begin(), ad.end());
-    putText(bytes_, soyad);
-    putText(bytes_, gsm);
-    putText(bytes_, key);
+    putLength(row_, 2 * std::size_t(ad.size()) + (isNull ? 1 : 0));
+    row_.insert(row_.end(), ad.begin(), ad.end());
+    putText(row_, soyad);
+    putText(row_, gsm);
+    putText(row_, key);
+    // Blocks rather than one growing buffer: no copy of everything read so far on growth, little spare.
+    constexpr std::size_t BlockSize = 1 << 20;
+    if (row_.size() > room_) {
+        const std::size_t size = std::max(BlockSize, row_.size());
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        next_ = blocks_.back().get();
+        room_ = size;
+    }
+    std::memcpy(next_, row_.data(), row_.size());
+    starts_.push_back(next_);
+    next_ += row_.size();
+    room_ -= row_.size();
 }
 
 std::optional<QString> ContactRows::storedName(qsizetype i) const {
-    const char* at = bytes_.data() + starts_[size_t(i)];
+    const char* at = starts_[size_t(i)];
     const std::size_t n = takeLength(at);
     if (n & 1) return std::nullopt;
     return takeText(at, n / 2);
 }
 
 ContactRow ContactRows::at(qsizetype i) const {
-    const char* at = bytes_.data() + starts_[size_t(i)];
+    const char* at = starts_[size_t(i)];
     const std::size_t n = takeLength(at);
     ContactRow row;
     // Shown as Null_Temizle shows the field: a null empty, the blanks around it gone.
@@ -149,7 +162,7 @@ ContactRow ContactRows::at(qsizetype i) const {
 }
 
 void ContactRows::reorder(const std::vector<qsizetype>& order) {
-    std::vector<std::size_t> starts;
+    std::vector<const char*> starts;
     starts.reserve(order.size());
     for (qsizetype i : order)
         starts.push_back(starts_[size_t(i)]);

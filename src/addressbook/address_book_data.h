@@ -31,7 +31,8 @@ struct ContactRow {
 };
 
 // Contact rows in little memory, for books of a million contacts: every row's texts one after another
-// in one UTF-8 buffer, each row found by where it starts. Rows come out as ContactRow.
+// as UTF-8 in large blocks, which never move, each row found by where it starts. Rows come out as
+// ContactRow.
 class ContactRows {
   public:
     qsizetype size() const { return qsizetype(starts_.size()); }
@@ -46,8 +47,11 @@ class ContactRows {
     void reorder(const std::vector<qsizetype>& order);
 
   private:
-    std::vector<char> bytes_;
-    std::vector<std::size_t> starts_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr; // the free end of the last block
+    std::size_t room_ = 0;
+    std::vector<const char*> starts_;
+    std::vector<char> row_; // the row being appended
 };
 
 struct GroupItem {
