@@ -20,41 +20,88 @@ using namespace platform;
 using namespace core;
 
 namespace {
-// SQLite's own ORDER BY compares code points; names sort as a Turkish reader expects instead. Nulls
-// come first, as the database the tables come from put them. The positions 0..n-1 come back in the order
-// of name(i) (nullopt for a null), equal names in their order. A long list gets its sort keys and its sort
-// on a few threads, each with a collator of its own; the keys are gone once the order is known.
-template <class Name> std::vector<qsizetype> turkishOrder(size_t n, const Name& name) {
-    constexpr size_t ParallelFrom = 20000;
-    const size_t parts = n < ParallelFrom ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<std::optional<QCollatorSortKey>> keys(n); // unset for a null
-    const auto slice = [&](size_t part) { return std::pair(n * part / parts, n * (part + 1) / parts); };
-    std::vector<qsizetype> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    // Equal names keep their order by the index as the last key.
-    const auto before = [&](qsizetype a, qsizetype b) {
-        const auto &ka = keys[size_t(a)], &kb = keys[size_t(b)];
-        if (ka.has_value() != kb.has_value()) return !ka.has_value();
-        const int c = ka ? ka->compare(*kb) : 0;
-        return c != 0 ? c < 0 : a < b;
-    };
-    const auto sortPart = [&](size_t part) {
-        const QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
-        const auto [from, to] = slice(part);
-        for (size_t i = from; i < to; ++i)
-            if (const std::optional<QString> s = name(qsizetype(i))) keys[i].emplace(collator.sortKey(*s));
-        std::sort(order.begin() + qsizetype(from), order.begin() + qsizetype(to), before);
-    };
+// Runs work(0) .. work(count - 1), each on a thread of its own, the first on this one.
+template <class F> void onThreads(size_t count, const F& work) {
     std::vector<std::thread> threads;
-    for (size_t part = 1; part < parts; ++part)
-        threads.emplace_back(sortPart, part);
-    sortPart(0);
+    for (size_t t = 1; t < count; ++t)
+        threads.emplace_back(work, t);
+    work(0);
     for (std::thread& t : threads)
         t.join();
-    // The sorted parts merged, the first with each next one.
-    for (size_t part = 1; part < parts; ++part)
-        std::inplace_merge(order.begin(), order.begin() + qsizetype(slice(part).first),
-                           order.begin() + qsizetype(slice(part).second), before);
+}
+
+// SQLite's own ORDER BY compares code points; names sort as a Turkish reader expects instead. Nulls
+// come first, as the database the tables come from put them. The positions 0..n-1 come back in the order
+// of name(i) (nullopt for a null), equal names in their order; name must be safe to call from several
+// threads at once.
+// A long list is cut into parts of a bounded size, sorted by their sort keys a part at a time on each of
+// a few threads, so that only a few parts' keys exist at once (a million keys take several times the
+// names' own size); the sorted parts are then merged pairwise, comparing the names themselves.
+template <class Name> std::vector<qsizetype> turkishOrder(size_t n, const Name& name) {
+    constexpr size_t ParallelFrom = 20000, PartSize = 32768;
+    const size_t parts = n < ParallelFrom ? 1 : std::max<size_t>(4, (n + PartSize - 1) / PartSize);
+    const size_t threads = parts == 1 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<size_t> bounds(parts + 1);
+    for (size_t part = 0; part <= parts; ++part)
+        bounds[part] = n * part / parts;
+    std::vector<qsizetype> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    onThreads(threads, [&](size_t first) {
+        const QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+        std::vector<std::optional<QCollatorSortKey>> keys; // unset for a null
+        for (size_t part = first; part < parts; part += threads) {
+            const size_t from = bounds[part], to = bounds[part + 1];
+            keys.clear();
+            keys.resize(to - from);
+            for (size_t i = from; i < to; ++i)
+                if (const std::optional<QString> s = name(qsizetype(i))) keys[i - from].emplace(collator.sortKey(*s));
+            // Equal names keep their order by the index as the last key.
+            const auto before = [&](qsizetype a, qsizetype b) {
+                const auto &ka = keys[size_t(a) - from], &kb = keys[size_t(b) - from];
+                if (ka.has_value() != kb.has_value()) return !ka.has_value();
+                const int c = ka ? ka->compare(*kb) : 0;
+                return c != 0 ? c < 0 : a < b;
+            };
+            std::sort(order.begin() + qsizetype(from), order.begin() + qsizetype(to), before);
+        }
+    });
+    // Each round merges neighbouring parts into the spare list; a name is read once per round, as it
+    // comes to the head of its part. On equal names the earlier part goes first, which keeps them in order.
+    std::vector<qsizetype> spare(parts > 1 ? n : 0);
+    while (bounds.size() > 2) {
+        const size_t pairs = (bounds.size() - 1) / 2;
+        onThreads(std::min(threads, pairs), [&](size_t first) {
+            const QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+            for (size_t p = first; p < pairs; p += threads) {
+                size_t i = bounds[2 * p], j = bounds[2 * p + 1], out = i;
+                const size_t mid = j, to = bounds[2 * p + 2];
+                std::optional<QString> a = name(order[i]), b = name(order[j]);
+                while (i < mid && j < to) {
+                    const bool right = !b ? a.has_value() : a && collator.compare(*b, *a) < 0;
+                    if (right) {
+                        spare[out++] = order[j++];
+                        if (j < to) b = name(order[j]);
+                    } else {
+                        spare[out++] = order[i++];
+                        if (i < mid) a = name(order[i]);
+                    }
+                }
+                out = size_t(std::copy(order.begin() + qsizetype(i), order.begin() + qsizetype(mid),
+                                       spare.begin() + qsizetype(out)) - spare.begin());
+                std::copy(order.begin() + qsizetype(j), order.begin() + qsizetype(to), spare.begin() + qsizetype(out));
+            }
+        });
+        // An odd last part waits for the next round as it is.
+        if ((bounds.size() - 1) % 2)
+            std::copy(order.begin() + qsizetype(bounds[bounds.size() - 2]), order.end(),
+                      spare.begin() + qsizetype(bounds[bounds.size() - 2]));
+        std::swap(order, spare);
+        std::vector<size_t> merged;
+        for (size_t k = 0; k < bounds.size(); k += 2)
+            merged.push_back(bounds[k]);
+        if (merged.back() != n) merged.push_back(n);
+        bounds = std::move(merged);
+    }
     return order;
 }
 
@@ -197,8 +244,8 @@ std::optional<QList<GroupItem>> groupItems(Database& db) {
     QList<GroupItem> sorted;
     sorted.reserve(items.size());
     for (qsizetype i : turkishOrder(size_t(items.size()), [&](qsizetype i) -> std::optional<QString> {
-             if (names[i].isNull()) return std::nullopt;
-             return names[i].toString();
+             if (names.at(i).isNull()) return std::nullopt;
+             return names.at(i).toString();
          }))
         sorted.append(std::move(items[i]));
     return sorted;

@@ -18,6 +18,7 @@ class AddressBookDataTest : public QObject {
         QTest::addColumn<int>("contacts");
         QTest::newRow("short") << 500;
         QTest::newRow("long") << 45001;
+        QTest::newRow("long, odd number of parts") << 140001;
     }
     void longBookInTurkishOrder() {
         QFETCH(int, contacts);
