@@ -178,11 +178,11 @@ void BM_OpeningParts(benchmark::State& state) {
         bench::resetPeak();
         Grid grid;
         grid.setMaxCols(5);
+        const int count = int(rows->size());
         fill.push_back(bench::seconds([&] {
-            grid.setMaxRows(int(rows->size()));
+            grid.setMaxRows(count);
             grid.beginUpdate();
-            for (int i = 0; i < rows->size(); ++i)
-                grid.setRowTexts(i + 1, rows->at(i).texts(), 2);
+            rows->drain([&](qsizetype i, const ContactRow& row) { grid.setRowTexts(int(i) + 1, row.texts(), 2); });
             grid.endUpdate();
         }));
         fillPeak.push_back((bench::statusKiB("VmHWM:") - rss) / 1024);
@@ -195,7 +195,7 @@ void BM_OpeningParts(benchmark::State& state) {
     state.counters["read_peak_MiB"] = bench::median(readPeak);
     state.counters["rows_held_MiB"] = bench::median(readHeld);
     state.counters["fill_peak_MiB"] = bench::median(fillPeak);
-    state.counters["grid_held_MiB"] = bench::median(gridHeld);
+    state.counters["grid_less_rows_MiB"] = bench::median(gridHeld); // the grid, less the rows it drained
     state.counters["rows_MiB"] = b.rowsMiB;
 }
 

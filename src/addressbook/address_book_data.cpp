@@ -180,24 +180,19 @@ void ContactRows::append(const QVariant& name, const QString& soyad, const QStri
     if (row_.size() > room_) {
         const std::size_t size = std::max(BlockSize, row_.size());
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        blockRows_.push_back(0);
         next_ = blocks_.back().get();
         room_ = size;
     }
     std::memcpy(next_, row_.data(), row_.size());
     starts_.push_back(next_);
+    ++blockRows_.back();
     next_ += row_.size();
     room_ -= row_.size();
 }
 
-std::optional<QString> ContactRows::storedName(qsizetype i) const {
-    const char* at = starts_[size_t(i)];
-    const std::size_t n = takeLength(at);
-    if (n & 1) return std::nullopt;
-    return takeText(at, n / 2);
-}
-
-ContactRow ContactRows::at(qsizetype i) const {
-    const char* at = starts_[size_t(i)];
+namespace {
+ContactRow rowAt(const char* at) {
     const std::size_t n = takeLength(at);
     ContactRow row;
     // Shown as Null_Temizle shows the field: a null empty, the blanks around it gone.
@@ -207,13 +202,39 @@ ContactRow ContactRows::at(qsizetype i) const {
     row.key = takeText(at, takeLength(at));
     return row;
 }
+} // namespace
 
-void ContactRows::reorder(const std::vector<qsizetype>& order) {
-    std::vector<const char*> starts;
-    starts.reserve(order.size());
-    for (qsizetype i : order)
-        starts.push_back(starts_[size_t(i)]);
-    starts_ = std::move(starts);
+std::optional<QString> ContactRows::storedName(qsizetype i) const {
+    const char* at = starts_[size_t(order_.empty() ? i : order_[size_t(i)])];
+    const std::size_t n = takeLength(at);
+    if (n & 1) return std::nullopt;
+    return takeText(at, n / 2);
+}
+
+ContactRow ContactRows::at(qsizetype i) const {
+    return rowAt(starts_[size_t(order_.empty() ? i : order_[size_t(i)])]);
+}
+
+void ContactRows::reorder(std::vector<qsizetype> order) {
+    if (!order_.empty())
+        for (qsizetype& i : order)
+            i = order_[size_t(i)];
+    order_ = std::move(order);
+}
+
+void ContactRows::drain(const std::function<void(qsizetype, const ContactRow&)>& f) {
+    // Where each row read goes.
+    std::vector<qsizetype> place(order_.empty() ? 0 : starts_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        place[size_t(order_[i])] = qsizetype(i);
+    order_ = {};
+    size_t read = 0;
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        for (size_t r = 0; r < blockRows_[b]; ++r, ++read)
+            f(place.empty() ? qsizetype(read) : place[read], rowAt(starts_[read]));
+        blocks_[b].reset();
+    }
+    *this = ContactRows();
 }
 
 std::optional<ContactRows> contactRows(Database& db) {

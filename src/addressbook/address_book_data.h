@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,14 +45,20 @@ class ContactRows {
     // name is the stored A_Ad, kept untrimmed for the order; the row shows it trimmed.
     void append(const QVariant& name, const QString& soyad, const QString& gsm, const QString& key);
     // Puts the rows in the given order of their current positions.
-    void reorder(const std::vector<qsizetype>& order);
+    void reorder(std::vector<qsizetype> order);
+    // Hands every row to f(i, row), i its position as at() counts, in the order the rows were read, and
+    // lets each block go as soon as its rows are handed over: a grid filled this way never holds the
+    // rows twice. Nothing is left afterwards.
+    void drain(const std::function<void(qsizetype, const ContactRow&)>& f);
 
   private:
     std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::size_t> blockRows_; // rows in each block
     char* next_ = nullptr; // the free end of the last block
     std::size_t room_ = 0;
-    std::vector<const char*> starts_;
-    std::vector<char> row_; // the row being appended
+    std::vector<const char*> starts_; // in the order read
+    std::vector<qsizetype> order_;    // position i is starts_[order_[i]]; empty: as read
+    std::vector<char> row_;           // the row being appended
 };
 
 struct GroupItem {

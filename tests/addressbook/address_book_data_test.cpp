@@ -42,7 +42,7 @@ class AddressBookDataTest : public QObject {
         }
         QVERIFY(b.db().commit());
 
-        const auto rows = contactRows(b.db());
+        auto rows = contactRows(b.db());
         QVERIFY(rows);
         QCOMPARE(rows->size(), contacts);
         QList<int> order(contacts);
@@ -54,6 +54,18 @@ class AddressBookDataTest : public QObject {
         });
         for (int i = 0; i < contacts; ++i)
             QCOMPARE(rows->at(i).soyad, QString::number(order[i])); // the key into the inserted rows
+
+        // Drained, every row comes once, with the position at() gives it.
+        QStringList drained(contacts);
+        int handed = 0;
+        rows->drain([&](qsizetype i, const ContactRow& row) {
+            ++handed;
+            if (i >= 0 && i < contacts && drained[i].isEmpty()) drained[i] = row.soyad;
+        });
+        QCOMPARE(handed, contacts);
+        for (int i = 0; i < contacts; ++i)
+            QCOMPARE(drained[i], QString::number(order[i]));
+        QCOMPARE(rows->size(), 0);
     }
 };
 
