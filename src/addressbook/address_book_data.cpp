@@ -38,7 +38,7 @@ template <class F> void onThreads(size_t count, const F& work) {
 // a few threads, so that only a few parts' keys exist at once (a million keys take several times the
 // names' own size); the sorted parts are then merged pairwise, comparing the names themselves.
 template <class Name> std::vector<qsizetype> turkishOrder(size_t n, const Name& name) {
-    constexpr size_t ParallelFrom = 20000, PartSize = 32768;
+    constexpr size_t ParallelFrom = 20000, PartSize = 8192;
     const size_t parts = n < ParallelFrom ? 1 : std::max<size_t>(4, (n + PartSize - 1) / PartSize);
     const size_t threads = parts == 1 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::vector<size_t> bounds(parts + 1);
