@@ -177,7 +177,7 @@ class PackedCells {
         for (int c = 0; c < cells; ++c) {
             const QString& t = texts[c];
             if (utf16) {
-                std::memcpy(bytes.data() + 2 * used, t.constData(), 2 * size_t(t.size()));
+                if (!t.isEmpty()) std::memcpy(bytes.data() + 2 * used, t.constData(), 2 * size_t(t.size()));
                 used += t.size();
             } else {
                 used += utf8(bytes.data() + used, t);
