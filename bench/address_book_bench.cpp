@@ -182,7 +182,8 @@ void BM_OpeningParts(benchmark::State& state) {
         fill.push_back(bench::seconds([&] {
             grid.setMaxRows(count);
             grid.beginUpdate();
-            rows->drain([&](qsizetype i, const ContactRow& row) { grid.setRowTexts(int(i) + 1, row.texts(), 2); });
+            rows->drain(
+                [&](qsizetype i, const ContactRow& row) { grid.setRowTexts(int(i) + 1, row.texts(), 2); });
             grid.endUpdate();
         }));
         fillPeak.push_back((bench::statusKiB("VmHWM:") - rss) / 1024);

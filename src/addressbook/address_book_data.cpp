@@ -10,8 +10,8 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace addressbook {
@@ -54,7 +54,8 @@ template <class Name> std::vector<qsizetype> turkishOrder(size_t n, const Name& 
             keys.clear();
             keys.resize(to - from);
             for (size_t i = from; i < to; ++i)
-                if (const std::optional<QString> s = name(qsizetype(i))) keys[i - from].emplace(collator.sortKey(*s));
+                if (const std::optional<QString> s = name(qsizetype(i)))
+                    keys[i - from].emplace(collator.sortKey(*s));
             // Equal names keep their order by the index as the last key.
             const auto before = [&](qsizetype a, qsizetype b) {
                 const auto &ka = keys[size_t(a) - from], &kb = keys[size_t(b) - from];
@@ -86,9 +87,14 @@ template <class Name> std::vector<qsizetype> turkishOrder(size_t n, const Name& 
                         if (i < mid) a = name(order[i]);
                     }
                 }
-                out = size_t(std::copy(order.begin() + qsizetype(i), order.begin() + qsizetype(mid),
-                                       spare.begin() + qsizetype(out)) - spare.begin());
-                std::copy(order.begin() + qsizetype(j), order.begin() + qsizetype(to), spare.begin() + qsizetype(out));
+                // What is left of either part follows as it is.
+                const auto rest = [&](size_t from, size_t end) {
+                    std::copy(order.begin() + qsizetype(from), order.begin() + qsizetype(end),
+                              spare.begin() + qsizetype(out));
+                    out += end - from;
+                };
+                rest(i, mid);
+                rest(j, to);
             }
         });
         // An odd last part waits for the next round as it is.
@@ -142,7 +148,8 @@ std::optional<ContactRows> readContacts(Database& db, const QString& sql, const 
     ContactRows rows;
     // Sized beforehand where the count is cheap: growing a list of a million rows copies it over and over.
     if (!countSql.isEmpty())
-        if (const auto n = db.scalar(countSql, params); n && n->toLongLong() > 0) rows.reserve(n->toLongLong());
+        if (const auto n = db.scalar(countSql, params); n && n->toLongLong() > 0)
+            rows.reserve(n->toLongLong());
     auto q = db.select(sql, params);
     if (!q) return std::nullopt;
     while (q->next())

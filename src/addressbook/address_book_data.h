@@ -54,7 +54,7 @@ class ContactRows {
   private:
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::vector<std::size_t> blockRows_; // rows in each block
-    char* next_ = nullptr; // the free end of the last block
+    char* next_ = nullptr;               // the free end of the last block
     std::size_t room_ = 0;
     std::vector<const char*> starts_; // in the order read
     std::vector<qsizetype> order_;    // position i is starts_[order_[i]]; empty: as read

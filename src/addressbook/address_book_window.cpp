@@ -325,7 +325,8 @@ void Form2::GSM_Goster() {
     vaSpread1->setMaxRows(0);
     vaSpread1->setMaxRows(int(rows->size()));
     vaSpread1->beginUpdate();
-    rows->drain([&](qsizetype i, const ContactRow& row) { vaSpread1->setRowTexts(int(i) + 1, row.texts(), AdCol); });
+    rows->drain(
+        [&](qsizetype i, const ContactRow& row) { vaSpread1->setRowTexts(int(i) + 1, row.texts(), AdCol); });
     vaSpread1->endUpdate();
 }
 
@@ -558,7 +559,8 @@ void Form2::GrupUser_Goster() {
     vaSpread2->setMaxRows(0);
     vaSpread2->setMaxRows(int(rows->size()));
     vaSpread2->beginUpdate();
-    rows->drain([&](qsizetype i, const ContactRow& row) { vaSpread2->setRowTexts(int(i) + 1, row.texts(), AdCol); });
+    rows->drain(
+        [&](qsizetype i, const ContactRow& row) { vaSpread2->setRowTexts(int(i) + 1, row.texts(), AdCol); });
     vaSpread2->endUpdate();
     LblGrupSayisi->setText(QString::number(vaSpread2->maxRows()));
 }

@@ -19,18 +19,18 @@
 #include <QRegularExpressionValidator>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QVarLengthArray>
 #include <QStyledItemDelegate>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <utility>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -77,8 +77,7 @@ class PackedCells {
         const auto [from, to] = range(col);
         if (from == to) return {};
         const char* d = data();
-        if (header().flags & Utf16)
-            return QString(reinterpret_cast<const QChar*>(d + 2 * from), to - from);
+        if (header().flags & Utf16) return QString(reinterpret_cast<const QChar*>(d + 2 * from), to - from);
         return QString::fromUtf8(d + from, to - from);
     }
     bool isEmpty(int col) const {

@@ -80,15 +80,25 @@ void AddressBookDataTest::fieldsAsTheGridsShowThem_data() {
     QTest::addColumn<QString>("shownGsm");
     const QString longText = QString(200, u'ğ') + QStringLiteral("son"); // its length takes two bytes
     QTest::newRow("plain") << QVariant("Ahmet") << QVariant("Kaya") << QVariant("05321234567") << "Ahmet"
-                           << "Kaya" << "05321234567";
+                           << "Kaya"
+                           << "05321234567";
     QTest::newRow("blanks around") << QVariant("  Şule  ") << QVariant(" Çelik ") << QVariant(" 0532 ")
-                                   << "Şule" << "Çelik" << "0532";
-    QTest::newRow("nulls") << QVariant() << QVariant() << QVariant() << "" << "" << "";
-    QTest::newRow("empty") << QVariant("") << QVariant("") << QVariant("") << "" << "" << "";
-    QTest::newRow("long and outside the BMP") << QVariant(longText) << QVariant("😀 𝄞") << QVariant("ıİ")
-                                              << longText << "😀 𝄞" << "ıİ";
-    QTest::newRow("control characters") << QVariant("a\tb\nc") << QVariant("x\ry") << QVariant("1")
-                                        << "a\tb\nc" << "x\ry" << "1";
+                                   << "Şule"
+                                   << "Çelik"
+                                   << "0532";
+    QTest::newRow("nulls") << QVariant() << QVariant() << QVariant() << ""
+                           << ""
+                           << "";
+    QTest::newRow("empty") << QVariant("") << QVariant("") << QVariant("") << ""
+                           << ""
+                           << "";
+    QTest::newRow("long and outside the BMP")
+        << QVariant(longText) << QVariant("😀 𝄞") << QVariant("ıİ") << longText << "😀 𝄞"
+        << "ıİ";
+    QTest::newRow("control characters")
+        << QVariant("a\tb\nc") << QVariant("x\ry") << QVariant("1") << "a\tb\nc"
+        << "x\ry"
+        << "1";
 }
 
 void AddressBookDataTest::fieldsAsTheGridsShowThem() {
