@@ -153,6 +153,7 @@ void BM_OpenAddressBook(benchmark::State& state) {
     state.counters["peak_MiB"] = bench::median(peak);
     state.counters["heap_held_MiB"] = bench::median(held);
     state.counters["peak_per_rows"] = bench::median(peak) / b.rowsMiB;
+    state.counters["held_per_rows"] = bench::median(held) / b.rowsMiB;
     state.SetLabel("floor: sqlite3 CLI, same select ORDER BY A_Ad COLLATE turkish (ICU)");
 }
 
@@ -160,24 +161,43 @@ void BM_OpenAddressBook(benchmark::State& state) {
 void BM_OpeningParts(benchmark::State& state) {
     const int n = int(state.range(0));
     Book& b = book(n);
-    std::vector<double> read, fill;
+    std::vector<double> read, fill, readPeak, readHeld, fillPeak, gridHeld;
+    const auto heap = [] { return double(mallinfo2().uordblks + mallinfo2().hblkhd) / 1048576.0; };
     for (auto _ : state) {
         Session s(b);
-        std::optional<QList<addressbook::ContactRow>> rows;
+        std::optional<addressbook::ContactRows> rows;
+        malloc_trim(0);
+        double rss = bench::statusKiB("VmRSS:");
+        double h = heap();
+        bench::resetPeak();
         read.push_back(bench::seconds([&] { rows = contactRows(*s.a.Veritabani); }));
+        readPeak.push_back((bench::statusKiB("VmHWM:") - rss) / 1024);
+        readHeld.push_back(heap() - h);
+        rss = bench::statusKiB("VmRSS:");
+        h = heap();
+        bench::resetPeak();
         Grid grid;
         grid.setMaxCols(5);
+        const int count = int(rows->size());
         fill.push_back(bench::seconds([&] {
-            grid.setMaxRows(int(rows->size()));
+            grid.setMaxRows(count);
             grid.beginUpdate();
-            for (int i = 0; i < rows->size(); ++i)
-                grid.setRowTexts(i + 1, rows->at(i).texts(), 2);
+            rows->drain(
+                [&](qsizetype i, const ContactRow& row) { grid.setRowTexts(int(i) + 1, row.texts(), 2); });
             grid.endUpdate();
         }));
+        fillPeak.push_back((bench::statusKiB("VmHWM:") - rss) / 1024);
+        gridHeld.push_back(heap() - h);
         state.SetIterationTime(read.back() + fill.back());
     }
     state.counters["read_sort_ms"] = bench::median(read) * 1000;
     state.counters["grid_fill_ms"] = bench::median(fill) * 1000;
+    // Where the memory goes: the read and sort (its peak, and the rows it hands over), then the grid.
+    state.counters["read_peak_MiB"] = bench::median(readPeak);
+    state.counters["rows_held_MiB"] = bench::median(readHeld);
+    state.counters["fill_peak_MiB"] = bench::median(fillPeak);
+    state.counters["grid_less_rows_MiB"] = bench::median(gridHeld); // the grid, less the rows it drained
+    state.counters["rows_MiB"] = b.rowsMiB;
 }
 
 void BM_AddCheckedToGroup(benchmark::State& state) {
@@ -288,6 +308,7 @@ BENCHMARK(BM_OpenAddressBook)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAddressBook)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpeningParts)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpeningParts)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddCheckedToGroup)
     ->Arg(10000)
     ->Arg(100000)

@@ -8,9 +8,12 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class Database;
@@ -28,6 +31,36 @@ struct ContactRow {
     QStringList texts() const { return {ad, soyad, gsm, key}; }
 };
 
+// Contact rows in little memory, for books of a million contacts: every row's texts one after another
+// as UTF-8 in large blocks, which never move, each row found by where it starts. Rows come out as
+// ContactRow.
+class ContactRows {
+  public:
+    qsizetype size() const { return qsizetype(starts_.size()); }
+    bool isEmpty() const { return starts_.empty(); }
+    ContactRow at(qsizetype i) const;
+    // The stored name as read, untrimmed; nullopt for a null.
+    std::optional<QString> storedName(qsizetype i) const;
+    void reserve(qsizetype n);
+    // name is the stored A_Ad, kept untrimmed for the order; the row shows it trimmed.
+    void append(const QVariant& name, const QString& soyad, const QString& gsm, const QString& key);
+    // Puts the rows in the given order of their current positions.
+    void reorder(std::vector<qsizetype> order);
+    // Hands every row to f(i, row), i its position as at() counts, in the order the rows were read, and
+    // lets each block go as soon as its rows are handed over: a grid filled this way never holds the
+    // rows twice. Nothing is left afterwards.
+    void drain(const std::function<void(qsizetype, const ContactRow&)>& f);
+
+  private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::size_t> blockRows_; // rows in each block
+    char* next_ = nullptr;               // the free end of the last block
+    std::size_t room_ = 0;
+    std::vector<const char*> starts_; // in the order read
+    std::vector<qsizetype> order_;    // position i is starts_[order_[i]]; empty: as read
+    std::vector<char> row_;           // the row being appended
+};
+
 struct GroupItem {
     std::int32_t id = 0;
     QString name; // trimmed
@@ -35,9 +68,9 @@ struct GroupItem {
 
 // Every contact, ordered by the stored A_Ad (untrimmed, null first) in Turkish collation; nullopt on
 // a database error.
-std::optional<QList<ContactRow>> contactRows(platform::Database& db);
+std::optional<ContactRows> contactRows(platform::Database& db);
 // The members of a group with their contacts' fields, ordered by the contact's A_Ad like contactRows.
-std::optional<QList<ContactRow>> memberRows(platform::Database& db, std::int32_t groupId);
+std::optional<ContactRows> memberRows(platform::Database& db, std::int32_t groupId);
 // Every group, ordered by its stored name in Turkish collation.
 std::optional<QList<GroupItem>> groupItems(platform::Database& db);
 

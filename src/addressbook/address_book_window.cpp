@@ -320,13 +320,13 @@ void Form2::GSM_Isaretle() {
 
 void Form2::GSM_Goster() {
     if (!ayarlar_.Veritabani) return;
-    const auto rows = contactRows(*ayarlar_.Veritabani);
+    auto rows = contactRows(*ayarlar_.Veritabani);
     if (!rows) return;
     vaSpread1->setMaxRows(0);
     vaSpread1->setMaxRows(int(rows->size()));
     vaSpread1->beginUpdate();
-    for (int i = 0; i < rows->size(); ++i)
-        vaSpread1->setRowTexts(i + 1, rows->at(i).texts(), AdCol);
+    rows->drain(
+        [&](qsizetype i, const ContactRow& row) { vaSpread1->setRowTexts(int(i) + 1, row.texts(), AdCol); });
     vaSpread1->endUpdate();
 }
 
@@ -554,13 +554,13 @@ void Form2::Grup_Yukle() {
 void Form2::GrupUser_Goster() {
     std::int32_t g = 0;
     if (!selectedGroup(g) || !ayarlar_.Veritabani) return;
-    const auto rows = memberRows(*ayarlar_.Veritabani, g);
+    auto rows = memberRows(*ayarlar_.Veritabani, g);
     if (!rows) return;
     vaSpread2->setMaxRows(0);
     vaSpread2->setMaxRows(int(rows->size()));
     vaSpread2->beginUpdate();
-    for (int i = 0; i < rows->size(); ++i)
-        vaSpread2->setRowTexts(i + 1, rows->at(i).texts(), AdCol);
+    rows->drain(
+        [&](qsizetype i, const ContactRow& row) { vaSpread2->setRowTexts(int(i) + 1, row.texts(), AdCol); });
     vaSpread2->endUpdate();
     LblGrupSayisi->setText(QString::number(vaSpread2->maxRows()));
 }

@@ -18,13 +18,19 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStyledItemDelegate>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -52,20 +58,181 @@ struct CellStyle {
     std::optional<bool> locked; // unset: the column's
 };
 
+// A row's cell texts in one block, so that a million rows cost little more than their texts: a header
+// (cell count, flags), the end offset of each cell, then the texts one after another. Texts are UTF-8;
+// a row holding a text that UTF-8 cannot carry unchanged (a lone surrogate) keeps its texts as UTF-16.
+// Offsets are 16 bits unless the row's texts are longer than that allows.
+class PackedCells {
+  public:
+    PackedCells() = default;
+    PackedCells(PackedCells&& o) noexcept : m_block(std::exchange(o.m_block, nullptr)) {}
+    PackedCells& operator=(PackedCells&& o) noexcept {
+        std::swap(m_block, o.m_block);
+        return *this;
+    }
+    ~PackedCells() { std::free(m_block); }
+
+    int count() const { return m_block ? header().count : 0; }
+    QString cell(int col) const {
+        const auto [from, to] = range(col);
+        if (from == to) return {};
+        const char* d = data();
+        if (header().flags & Utf16) return QString(reinterpret_cast<const QChar*>(d + 2 * from), to - from);
+        return QString::fromUtf8(d + from, to - from);
+    }
+    bool isEmpty(int col) const {
+        const auto [from, to] = range(col);
+        return from == to;
+    }
+    // Writes n texts from column firstCol on; the other cells keep theirs.
+    void assign(int firstCol, const QString* texts, int n) {
+        const int old = count();
+        bool plain = !(old && (header().flags & Utf16));
+        for (int i = 0; plain && i < n; ++i)
+            plain = texts[i].isValidUtf16();
+        int cells = std::max(old, firstCol + n);
+        const auto isNew = [&](int c) { return c >= firstCol && c < firstCol + n; };
+        if (!plain) {
+            QVarLengthArray<QString, 16> all(cells);
+            for (int c = 0; c < cells; ++c)
+                all[c] = isNew(c) ? texts[c - firstCol] : cell(c);
+            while (cells > 0 && all[cells - 1].isEmpty())
+                --cells;
+            rebuild(all.constData(), cells);
+            return;
+        }
+        // UTF-8 stays UTF-8: the other cells' bytes are copied as they are.
+        while (cells > 0 && (isNew(cells - 1) ? texts[cells - 1 - firstCol].isEmpty() : isEmpty(cells - 1)))
+            --cells;
+        qsizetype bound = 0;
+        for (int c = 0; c < cells; ++c) {
+            const auto [from, to] = range(c);
+            bound += isNew(c) ? 3 * texts[c - firstCol].size() : to - from;
+        }
+        QVarLengthArray<char, 1024> bytes(bound);
+        QVarLengthArray<quint32, 16> ends(cells);
+        qsizetype used = 0;
+        for (int c = 0; c < cells; ++c) {
+            if (isNew(c)) {
+                used += utf8(bytes.data() + used, texts[c - firstCol]);
+            } else {
+                const auto [from, to] = range(c);
+                if (to > from) std::memcpy(bytes.data() + used, data() + from, size_t(to - from));
+                used += to - from;
+            }
+            if (used > qsizetype(0xFFFFFFFFu)) throw std::bad_alloc(); // beyond what the offsets can say
+            ends[c] = quint32(used);
+        }
+        write(bytes.constData(), used, ends.constData(), cells, false);
+    }
+    // Drops the cells from column cols on.
+    void truncate(int cols) {
+        if (cols >= count()) return;
+        QVarLengthArray<QString, 16> all(cols);
+        for (int c = 0; c < cols; ++c)
+            all[c] = cell(c);
+        int cells = cols;
+        while (cells > 0 && all[cells - 1].isEmpty())
+            --cells;
+        rebuild(all.constData(), cells);
+    }
+
+  private:
+    static constexpr quint32 Utf16 = 1, WideOffsets = 2; // flags
+    struct Header {
+        quint32 count;
+        quint32 flags;
+    };
+    const Header& header() const { return *reinterpret_cast<const Header*>(m_block); }
+    qsizetype offsetSize() const { return header().flags & WideOffsets ? 4 : 2; }
+    const char* data() const { return m_block + sizeof(Header) + offsetSize() * header().count; }
+    qsizetype end(int col) const {
+        const char* at = m_block + sizeof(Header) + offsetSize() * col;
+        if (header().flags & WideOffsets) {
+            quint32 v;
+            std::memcpy(&v, at, 4);
+            return v;
+        }
+        quint16 v;
+        std::memcpy(&v, at, 2);
+        return v;
+    }
+    std::pair<qsizetype, qsizetype> range(int col) const {
+        if (col < 0 || col >= count()) return {0, 0};
+        return {col == 0 ? 0 : end(col - 1), end(col)};
+    }
+
+    void rebuild(const QString* texts, int cells) {
+        bool utf16 = false;
+        qsizetype units = 0;
+        for (int c = 0; c < cells; ++c) {
+            units += texts[c].size();
+            if (!utf16 && !texts[c].isValidUtf16()) utf16 = true;
+        }
+        // Room for the worst case first; UTF-8 takes at most 3 bytes per UTF-16 unit.
+        QVarLengthArray<char, 1024> bytes(utf16 ? 2 * units : 3 * units);
+        QVarLengthArray<quint32, 16> ends(cells);
+        qsizetype used = 0;
+        for (int c = 0; c < cells; ++c) {
+            const QString& t = texts[c];
+            if (utf16) {
+                if (!t.isEmpty()) std::memcpy(bytes.data() + 2 * used, t.constData(), 2 * size_t(t.size()));
+                used += t.size();
+            } else {
+                used += utf8(bytes.data() + used, t);
+            }
+            if (used > qsizetype(0xFFFFFFFFu)) throw std::bad_alloc(); // beyond what the offsets can say
+            ends[c] = quint32(used);
+        }
+        write(bytes.constData(), utf16 ? 2 * used : used, ends.constData(), cells, utf16);
+    }
+    // Replaces the block by one of the given cells; ends in bytes (UTF-8) or UTF-16 units.
+    void write(const char* bytes, qsizetype byteCount, const quint32* ends, int cells, bool utf16) {
+        char* block = nullptr;
+        if (cells > 0) {
+            const bool wide = ends[cells - 1] > 0xFFFF;
+            const qsizetype offsets = qsizetype(cells) * (wide ? 4 : 2);
+            block = static_cast<char*>(std::malloc(size_t(sizeof(Header) + offsets + byteCount)));
+            if (!block) throw std::bad_alloc();
+            const Header h{quint32(cells), (utf16 ? Utf16 : 0u) | (wide ? WideOffsets : 0u)};
+            std::memcpy(block, &h, sizeof h);
+            for (int c = 0; c < cells; ++c) {
+                char* at = block + sizeof(Header) + (wide ? 4 : 2) * c;
+                if (wide) {
+                    std::memcpy(at, &ends[c], 4);
+                } else {
+                    const quint16 v = quint16(ends[c]);
+                    std::memcpy(at, &v, 2);
+                }
+            }
+            if (byteCount > 0) std::memcpy(block + sizeof(Header) + offsets, bytes, size_t(byteCount));
+        }
+        std::free(m_block);
+        m_block = block;
+    }
+    // Writes the text as UTF-8 at out and gives the bytes written; plain ASCII goes without the encoder.
+    static qsizetype utf8(char* out, const QString& t) {
+        const QChar* s = t.constData();
+        const qsizetype n = t.size();
+        qsizetype i = 0;
+        for (; i < n && s[i].unicode() < 0x80; ++i)
+            out[i] = char(s[i].unicode());
+        if (i == n) return n;
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        return encoder.appendToBuffer(out + i, QStringView(t).mid(i)) - out;
+    }
+
+    char* m_block = nullptr;
+};
+
 struct GridRow {
-    QList<QString> cells; // [0] is the row header; missing trailing cells are empty
+    PackedCells cells; // [0] is the row header; missing trailing cells are empty
     std::unique_ptr<QHash<int, CellStyle>> styles;
 
-    const QString& cell(int col) const {
-        static const QString empty;
-        return col < cells.size() ? cells.at(col) : empty;
-    }
+    QString cell(int col) const { return cells.cell(col); }
     void setCell(int col, const QString& text) {
-        if (col >= cells.size()) {
-            if (text.isEmpty()) return;
-            cells.resize(col + 1);
-        }
-        cells[col] = text;
+        if (col >= cells.count() && text.isEmpty()) return;
+        cells.assign(col, &text, 1);
     }
     const CellStyle* style(int col) const {
         if (!styles) return nullptr;
@@ -121,9 +288,8 @@ class GridModel : public QAbstractTableModel {
         return parent.isValid() ? 0 : maxCols();
     }
 
-    const QString& text(int col, int row) const {
-        static const QString empty;
-        if (col < 0 || col > maxCols() || row < 0 || row > maxRows()) return empty;
+    QString text(int col, int row) const {
+        if (col < 0 || col > maxCols() || row < 0 || row > maxRows()) return {};
         if (row == 0) return cols[col].header;
         return rows[row - 1].cell(col);
     }
@@ -208,7 +374,7 @@ class GridModel : public QAbstractTableModel {
             return h.isEmpty() ? columnLetters(section + 1) : h;
         }
         if (section < 0 || section >= maxRows()) return {};
-        const QString& h = rows[section].cell(0);
+        const QString h = rows[section].cell(0);
         return h.isEmpty() ? QString::number(section + 1) : h;
     }
 
@@ -405,7 +571,7 @@ void Grid::setMaxCols(int cols) {
         m_model->beginRemoveColumns({}, cols, old - 1);
         m_model->cols.resize(cols + 1);
         for (GridRow& r : m_model->rows) {
-            if (r.cells.size() > cols + 1) r.cells.resize(cols + 1);
+            r.cells.truncate(cols + 1);
             if (r.styles) r.styles->removeIf([cols](auto it) { return it.key() > cols; });
         }
         m_model->endRemoveColumns();
@@ -472,11 +638,11 @@ void Grid::setRowTexts(int row, const QStringList& texts, int firstCol) {
     if (row < 0 || row > maxRows() || firstCol < 0 || firstCol > maxCols() || texts.isEmpty()) return;
     const int lastCol = std::min<int>(maxCols(), firstCol + int(texts.size()) - 1);
     if (row > 0) {
-        QList<QString>& cells = m_model->rows[row - 1].cells;
-        if (cells.size() < lastCol + 1) cells.resize(lastCol + 1);
+        m_model->rows[row - 1].cells.assign(firstCol, texts.constData(), lastCol - firstCol + 1);
+    } else {
+        for (int c = firstCol; c <= lastCol; ++c)
+            m_model->storeText(c, row, texts.at(c - firstCol));
     }
-    for (int c = firstCol; c <= lastCol; ++c)
-        m_model->storeText(c, row, texts.at(c - firstCol));
     m_model->changed(firstCol, row, lastCol, row);
 }
 
@@ -681,7 +847,7 @@ void Grid::sortRows(int firstRow, int lastRow, const QList<int>& keyCols) {
         const CellType type = columnType(keyCol);
         std::vector<SortKey>& column = keys.emplace_back(n);
         for (int i = 0; i < n; ++i) {
-            const QString& t = m_model->text(keyCol, firstRow + i);
+            const QString t = m_model->text(keyCol, firstRow + i);
             const QString trimmed = t.trimmed();
             SortKey& key = column[i];
             if (trimmed.isEmpty()) continue;

@@ -79,6 +79,8 @@ class GridTest : public QObject {
     void hitTesting();
     void columnWidths();
     void saveAndLoadRoundTrip();
+    void cellsSurviveEveryEdit_data();
+    void cellsSurviveEveryEdit();
     void damagedFilesRefused_data();
     void damagedFilesRefused();
     void everyTruncationRefused();
@@ -672,6 +674,80 @@ void GridTest::saveAndLoadRoundTrip() {
     QVERIFY(loaded.loadFromFile(path));
     QCOMPARE(loaded.maxRows(), 0);
     QCOMPARE(loaded.maxCols(), 4);
+}
+
+// Whatever a cell holds stays itself, with its neighbours, colours and locks, through the edits of its
+// row and of the grid around it.
+void GridTest::cellsSurviveEveryEdit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("savable"); // the saved layout is UTF-8, which a lone surrogate is not
+    QTest::newRow("ascii") << QStringLiteral("Ahmet 12345") << true;
+    QTest::newRow("turkish") << QStringLiteral("Çağrı İŞÖÜĞ ıi") << true;
+    QTest::newRow("outside the BMP") << QStringLiteral("😀 日本 𝄞") << true;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD83D)) + QStringLiteral("x") + QChar(0xDE00) << false;
+    QTest::newRow("NUL, TAB, LF") << QStringLiteral("a") + QChar(0) + QStringLiteral("\t\nb") << true;
+    QTest::newRow("longer than 64 KiB") << QString(70000, u'ş') + QStringLiteral("son") << true;
+    QTest::newRow("blanks") << QStringLiteral("   ") << true;
+}
+
+void GridTest::cellsSurviveEveryEdit() {
+    QFETCH(QString, text);
+    QFETCH(bool, savable);
+    const QColor red(Qt::red);
+    Grid grid;
+    fill(grid, 5, {{"b", "x1", "", "y1"}, {"a", "x2", "", "y2", "z2"}, {"c", "x3"}});
+    grid.setColumnType(4, CellType::Number);
+    grid.setCellText(0, 2, "özel"); // the row header
+    grid.setCellText(3, 2, text);
+    grid.setCellForeColor(3, 2, red);
+    grid.setCellLocked(3, 2, true);
+    const QStringList row2 = {"a", "x2", text, "y2", "z2"};
+    QCOMPARE(grid.rowTexts(2), row2);
+    QCOMPARE(grid.cellText(3, 2), text);
+    QCOMPARE(grid.rowTexts(1), (QStringList{"b", "x1", "", "y1", ""}));
+
+    // The neighbours rewritten, longer, shorter and emptied, one by one and as part of a row.
+    grid.setCellText(2, 2, QString(300, u'ğ'));
+    grid.setCellText(2, 2, "");
+    grid.setCellText(5, 2, "");
+    grid.setRowTexts(2, {"y2", "z2", "w2"}, 4);
+    grid.setCellText(2, 2, "x2");
+    QCOMPARE(grid.rowTexts(2), (QStringList{"a", "x2", text, "y2", "z2"}));
+    QCOMPARE(grid.cellText(3, 2), text);
+    QCOMPARE(grid.cellText(0, 2), "özel");
+
+    // Rows added and one deleted above it: the row moves up with its colour, lock and header.
+    grid.setMaxRows(5);
+    grid.deleteRow(1);
+    QCOMPARE(grid.maxRows(), 4);
+    QCOMPARE(grid.cellText(3, 1), text);
+    QCOMPARE(grid.cellForeColor(3, 1), red);
+    QVERIFY(grid.isCellLocked(3, 1));
+    QVERIFY(!grid.isCellLocked(2, 1));
+    QCOMPARE(grid.cellText(0, 1), "özel");
+
+    // Sorted by column 1 the empty new rows come first and the row follows its key.
+    grid.sortRows(1, grid.maxRows(), 1);
+    QCOMPARE(columnTexts(grid, 1), (QStringList{"", "", "a", "c"}));
+    QCOMPARE(grid.rowTexts(3), (QStringList{"a", "x2", text, "y2", "z2"}));
+    QCOMPARE(grid.cellForeColor(3, 3), red);
+    QVERIFY(grid.isCellLocked(3, 3));
+    QCOMPARE(grid.cellText(0, 3), "özel");
+    QCOMPARE(grid.columnType(4), CellType::Number);
+
+    // Fewer columns drop the ones beyond, and only those.
+    grid.setMaxCols(3);
+    grid.setMaxCols(5);
+    QCOMPARE(grid.rowTexts(3), (QStringList{"a", "x2", text, "", ""}));
+    QCOMPARE(grid.cellForeColor(3, 3), red);
+
+    if (!savable) return;
+    Grid loaded;
+    QVERIFY(loaded.loadFromBytes(grid.saveToBytes()));
+    QCOMPARE(loaded.maxRows(), 4);
+    for (int r = 0; r <= 4; ++r)
+        for (int c = 0; c <= 5; ++c)
+            QCOMPARE(loaded.cellText(c, r), grid.cellText(c, r));
 }
 
 void GridTest::damagedFilesRefused_data() {
