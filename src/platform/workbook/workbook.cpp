@@ -170,6 +170,19 @@ class Records {
     qint64 grow_ = 256;
 };
 
+// n characters of a string's run, one byte each (Latin-1) or two (UTF-16LE).
+void appendChars(const char* p, uint32_t n, bool high, std::u16string& out) {
+    const size_t at = out.size();
+    out.resize(at + n);
+    char16_t* dst = out.data() + at;
+    if (high)
+        for (uint32_t i = 0; i < n; ++i)
+            dst[i] = char16_t(le16(p + 2 * i));
+    else
+        for (uint32_t i = 0; i < n; ++i)
+            dst[i] = char16_t(uint8_t(p[i]));
+}
+
 // Data that runs on through CONTINUE records; a string's characters carry a fresh flags byte at each break.
 class Continued {
   public:
@@ -210,16 +223,7 @@ class Continued {
             const uint32_t width = high ? 2 : 1;
             const uint32_t n = std::min(count, (ends_[seg_] - pos_) / width);
             if (n == 0) damaged(QStringLiteral("bir karakter iki kayda bölünmüş"));
-            const char* p = bytes_.constData() + pos_;
-            const size_t at = out.size();
-            out.resize(at + n);
-            char16_t* dst = out.data() + at;
-            if (high)
-                for (uint32_t i = 0; i < n; ++i)
-                    dst[i] = char16_t(le16(p + 2 * i));
-            else
-                for (uint32_t i = 0; i < n; ++i)
-                    dst[i] = char16_t(uint8_t(p[i]));
+            appendChars(bytes_.constData() + pos_, n, high, out);
             pos_ += n * width;
             count -= n;
         }
@@ -269,16 +273,7 @@ class ContinuedReader {
             const uint32_t width = high ? 2 : 1;
             const uint32_t n = std::min(count, (cur_.size - pos_) / width);
             if (n == 0) damaged(QStringLiteral("bir karakter iki kayda bölünmüş"));
-            const char* p = cur_.p + pos_;
-            const size_t at = out.size();
-            out.resize(at + n);
-            char16_t* dst = out.data() + at;
-            if (high)
-                for (uint32_t i = 0; i < n; ++i)
-                    dst[i] = char16_t(le16(p + 2 * i));
-            else
-                for (uint32_t i = 0; i < n; ++i)
-                    dst[i] = char16_t(uint8_t(p[i]));
+            appendChars(cur_.p + pos_, n, high, out);
             pos_ += n * width;
             count -= n;
         }
